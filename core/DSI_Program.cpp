@@ -1,0 +1,196 @@
+#include "DSI_Program.h"
+#include "ProgramRecord.h"
+
+namespace
+{
+constexpr int groupCount = 586;
+constexpr int unpackedSize = groupCount * 7; // 4102
+}
+
+DSI_Program::DSI_Program()
+{
+    initDefault();
+}
+
+void DSI_Program::initDefault()
+{
+    data.resize (recordSize);
+    fillDefaultProgram (reinterpret_cast<uint8_t*> (data.getRawDataPointer()));
+}
+
+void DSI_Program::setDataBlock (const juce::MemoryBlock& block)
+{
+    if (block.getSize() != (size_t) recordSize)
+        return;
+
+    data.clearQuick();
+    data.addArray (static_cast<const char*> (block.getData()), recordSize);
+}
+
+void DSI_Program::setData (juce::Array<char> bytes)
+{
+    data.clearQuick();
+    data.addArray (bytes.getRawDataPointer(), juce::jmin (bytes.size(), recordSize));
+}
+
+juce::MemoryBlock DSI_Program::getDataBlock() const
+{
+    juce::MemoryBlock block (recordSize, true);
+    block.copyFrom (data.getRawDataPointer(), 0, (size_t) juce::jmin (data.size(), recordSize));
+    return block;
+}
+
+int DSI_Program::getCategory() const
+{
+    return data.size() > ProgramRecord::categoryOffset ? (uint8_t) data[ProgramRecord::categoryOffset] : 0;
+}
+
+void DSI_Program::setName (const juce::String& newName)
+{
+    if (data.size() < recordSize)
+        data.resize (recordSize);
+
+    name = ProgramRecord::writeName (reinterpret_cast<uint8_t*> (data.getRawDataPointer()) + ProgramRecord::nameOffset, newName);
+}
+
+juce::String DSI_Program::getName()
+{
+    juce::String result;
+    result.preallocateBytes (ProgramRecord::nameLength * 2);
+
+    for (int i = 0; i < ProgramRecord::nameLength; ++i)
+    {
+        const int pos = ProgramRecord::nameOffset + i;
+        const auto b = pos < data.size() ? (uint8_t) data[pos] : (uint8_t) 0;
+        result += b >= 32 ? (juce::juce_wchar) b : (juce::juce_wchar) 'A';
+    }
+
+    name = result;
+    return name;
+}
+
+int DSI_Program::nameCharCode (const juce::String& oneChar)
+{
+    for (int code = 20; code <= 159; ++code)
+        if (juce::String::charToString ((juce::juce_wchar) code) == oneChar)
+            return code;
+
+    return 32;
+}
+
+bool DSI_Program::parseDump (juce::Array<char> bytes)
+{
+    const int size = bytes.size();
+
+    if (size == recordSize)
+    {
+        setData (std::move (bytes));
+    }
+    else if (size == editBufferDumpSize || size == programDumpSize)
+    {
+        const int offset = size == editBufferDumpSize ? 4 : 6;
+        data.resize (recordSize);
+        unpackInto (bytes.getRawDataPointer() + offset, packedSize,
+                    reinterpret_cast<uint8_t*> (data.getRawDataPointer()));
+    }
+    else
+    {
+        return false;
+    }
+
+    getName();
+    return true;
+}
+
+void DSI_Program::unpackInto (const char* packed, int count, uint8_t* record) noexcept
+{
+    std::memset (record, 0, recordSize);
+
+    for (int g = 0; 8 * g + 7 < count && 7 * g < recordSize; ++g)
+    {
+        const auto header = (uint8_t) packed[8 * g];
+
+        for (int k = 0; k < 7; ++k)
+        {
+            const int pos = 7 * g + k;
+
+            if (pos >= recordSize)
+                break; // bytes 4096..4101 of a full decode are dropped
+
+            auto b = (uint8_t) packed[8 * g + 1 + k];
+
+            if ((header >> k) & 1)
+                b = (uint8_t) (b + 0x80);
+
+            record[pos] = b;
+        }
+    }
+}
+
+void DSI_Program::unpackData (juce::Array<char> packed)
+{
+    data.resize (recordSize);
+    unpackInto (packed.getRawDataPointer(), packed.size(), reinterpret_cast<uint8_t*> (data.getRawDataPointer()));
+}
+
+juce::Array<char> DSI_Program::packDsiData (const juce::Array<char>& record)
+{
+    juce::Array<char> out;
+    out.resize (editBufferDumpSize);
+    auto* dst = reinterpret_cast<uint8_t*> (out.getRawDataPointer());
+    const auto* src = reinterpret_cast<const uint8_t*> (record.getRawDataPointer());
+    const int available = juce::jmin (record.size(), unpackedSize);
+
+    dst[0] = 0xF0;
+    dst[1] = 0x01;
+    dst[2] = 0x35;
+    dst[3] = 0x03;
+
+    auto* group = dst + 4;
+
+    for (int g = 0; g < groupCount; ++g, group += 8)
+    {
+        uint8_t header = 0;
+
+        for (int k = 0; k < 7; ++k)
+        {
+            const int pos = 7 * g + k;
+            const uint8_t b = pos < available ? src[pos] : (uint8_t) 0;
+            header = (uint8_t) (header | ((b >> 7) << k));
+            group[1 + k] = (uint8_t) (b & 0x7F);
+        }
+
+        group[0] = header;
+    }
+
+    dst[editBufferDumpSize - 1] = 0xF7;
+    return out;
+}
+
+int DSI_Program::countDumps (juce::Array<char> fileBytes)
+{
+    data.clearQuick();
+    dumpCount = 0;
+
+    const int size = fileBytes.size();
+    const auto* bytes = reinterpret_cast<const uint8_t*> (fileBytes.getRawDataPointer());
+
+    // One allocation for the result: never more dumps than the block can hold.
+    data.ensureStorageAllocated ((size / programDumpSize) * programDumpSize);
+
+    for (int i = 0; i + programDumpSize - 1 < size;)
+    {
+        if (bytes[i] == 0xF0 && bytes[i + programDumpSize - 1] == 0xF7)
+        {
+            data.addArray (reinterpret_cast<const char*> (bytes + i), programDumpSize);
+            ++dumpCount;
+            i += programDumpSize;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+
+    return dumpCount;
+}

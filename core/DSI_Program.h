@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Converts one program between the 4096-byte record and the synthesizer's 7-bit dumps.
+// Built as a temporary on the MIDI input thread too, so it is a plain class.
+class DSI_Program
+{
+public:
+    static constexpr int recordSize = 4096;
+    static constexpr int packedSize = 4688;          // 586 groups of 8
+    static constexpr int programDumpSize = 4695;     // F0 01 35 02 bank prog <packed> F7
+    static constexpr int editBufferDumpSize = 4693;  // F0 01 35 03 <packed> F7
+
+    DSI_Program();
+
+    void initDefault();
+    void setDataBlock (const juce::MemoryBlock& block);
+    void setData (juce::Array<char> bytes);
+    juce::MemoryBlock getDataBlock() const;
+    int getCategory() const;
+
+    void setName (const juce::String& newName);
+    juce::String getName();
+    static int nameCharCode (const juce::String& oneChar);
+
+    bool parseDump (juce::Array<char> bytes);
+    void unpackData (juce::Array<char> packed);
+    static juce::Array<char> packDsiData (const juce::Array<char>& record);
+    int countDumps (juce::Array<char> fileBytes);
+
+    // Unpacks `count` packed bytes straight into a 4096-byte record (no allocation).
+    static void unpackInto (const char* packed, int count, uint8_t* record4096) noexcept;
+
+    juce::String name;
+    juce::Array<char> data;
+    int dumpCount = 0;
+
+private:
+    JUCE_LEAK_DETECTOR (DSI_Program)
+};

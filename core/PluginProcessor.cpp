@@ -1,0 +1,127 @@
+#include "core/PluginProcessor.h"
+#include "core/DeviceParameterIndex.h"
+#include "core/PluginEditor.h"
+#include "core/SynthParameterTable.h"
+#include "sequencer/SequencerParameters.h"
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v)
+    : variant (v)
+{
+    lastPositionInfo.resetToDefault();
+
+    initSynthParameterTable();
+    initSequencerParameterTable();
+    initParameterMaps();
+
+    device.addCableListener (this);
+    device.addChangeListener (this);
+    device.sequence.addChangeListener (this);
+
+    gestureOpen.fill (0);
+
+    // Sized once: the host reads these from any thread, so they are never reallocated.
+    controllerValues.reset (new std::atomic<int>[5000]);
+
+    for (int i = 0; i < 5000; ++i)
+        controllerValues[i].store (0, std::memory_order_relaxed);
+
+    controllerValues[DeviceParameter::volumeController].store (100, std::memory_order_relaxed);
+
+    clockBuffer.ensureSize (2048);
+    lastPositionInfo.resetToDefault();
+
+    if (getLatencySamples() != 0)
+        setLatencySamples (0);
+
+    device.volume = 100;
+}
+
+MorvikAudioProcessor::~MorvikAudioProcessor()
+{
+    stopTimer();
+    device.removeChangeListener (this);
+}
+
+//==============================================================================
+void MorvikAudioProcessor::initSynthParameterTable()
+{
+    fillSynthParameterTable (table);
+}
+
+void MorvikAudioProcessor::initSequencerParameterTable()
+{
+    fillSequencerParameterTable (table);
+}
+
+//==============================================================================
+void MorvikAudioProcessor::prepareToPlay (double, int) {}
+void MorvikAudioProcessor::releaseResources() {}
+
+void MorvikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+}
+
+juce::AudioProcessorEditor* MorvikAudioProcessor::createEditor()
+{
+    return new MorvikAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+int MorvikAudioProcessor::getCurrentProgram()
+{
+    int expected = -1;
+    device.currentPreset.compare_exchange_strong (expected, 0);
+    return device.currentPreset.load();
+}
+
+void MorvikAudioProcessor::setCurrentProgram (int index)
+{
+    // Only the 128 slots exist; the edit buffer is never filled from outside the bank.
+    if (! juce::isPositiveAndBelow (index, numPrograms))
+        return;
+
+    device.currentPreset = index;
+    device.loadCurrentProgramToEditBuffer();
+    device.postEvent (EventProgramSelected);
+}
+
+const juce::String MorvikAudioProcessor::getProgramName (int index)
+{
+    return device.getProgramBank().getProgramName (index);
+}
+
+void MorvikAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (! juce::isPositiveAndBelow (index, numPrograms))
+        return;
+
+    {
+        const juce::ScopedLock sl (device.deviceLock);
+        device.getProgramBank().setProgramName (index, newName);
+    }
+
+    device.currentPreset = index;
+    device.loadCurrentProgramToEditBuffer();
+}
+
+//==============================================================================
+void MorvikAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void MorvikAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&) {}
+void MorvikAudioProcessor::setStateInformation (const void*, int) {}
+void MorvikAudioProcessor::setCurrentProgramStateInformation (const void*, int) {}
+
+//==============================================================================
+void MorvikAudioProcessor::setParameter (int, float) {}
+void MorvikAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*) {}
+void MorvikAudioProcessor::timerCallback() {}
+void MorvikAudioProcessor::seqPolyParameterChanged (int, int, bool, bool) {}
+void MorvikAudioProcessor::deviceParameterChanged (int, int) {}
+void MorvikAudioProcessor::flushPendingChanges() {}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/BuildVariant.h"
+#include "core/Listeners.h"
+#include "core/ParameterTable.h"
+#include "devicelink/MidiCntrState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+#include <memory>
+
+// Two-way map between the 862 mapped host indexes and device indexes.
+struct HostParameterMap
+{
+    std::array<int, 862> hostToDevice {};
+    std::array<int, ParameterTableSize> deviceToHost {};
+};
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+// The plug-in's processor: owns everything of one instance. Parameters use the legacy
+// index-based interface (0..1119).
+class MorvikAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeListener,
+                             public juce::ChangeBroadcaster,
+                             public juce::Timer,
+                             public SeqPolyChange_Listener,
+                             public Cable_Listener
+{
+public:
+    static constexpr int numHostParameters = 1120;
+    static constexpr int numPrograms = 128;
+
+    explicit MorvikAudioProcessor (BuildVariant variant = BuildVariant::instrument);
+    ~MorvikAudioProcessor() override;
+
+    const juce::String getName() const override { return "TAKE 5 Morvik"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return numPrograms; }
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    int getNumParameters() override { return numHostParameters; }
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    void setParameter (int index, float newValue) override;
+
+    const juce::String getInputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
+    const juce::String getOutputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
+    bool isInputChannelStereoPair (int) const override { return true; }
+    bool isOutputChannelStereoPair (int) const override { return true; }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+
+    void seqPolyParameterChanged (int deviceIndex, int value, bool tellHost, bool postEvent) override;
+    void deviceParameterChanged (int deviceIndex, int value) override;
+    void flushPendingChanges() override;
+
+    void initSynthParameterTable();
+    void initSequencerParameterTable();
+    void initParameterMaps();
+
+    BuildVariant getVariant() const noexcept { return variant; }
+    MidiCntrState& getDeviceLink() noexcept { return device; }
+
+    const BuildVariant variant;
+    juce::AudioPlayHead::CurrentPositionInfo lastPositionInfo;
+    MidiCntrState device;
+    juce::Array<int> controlSlotOf;
+    std::array<uint8_t, ParameterTableSize> gestureOpen {};
+    juce::Array<juce::uint16> pendingGestureEnds;
+    std::atomic<int> bottomStripWidth { 1200 };
+    ParameterTable table;
+    HostParameterMap parameterMap;
+    std::unique_ptr<std::atomic<int>[]> controllerValues;
+    juce::MidiBuffer clockBuffer;
+    juce::CriticalSection processorLock;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvikAudioProcessor)
+};
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

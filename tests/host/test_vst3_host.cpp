@@ -1,0 +1,159 @@
+// Loads the built bundles through the framework's VST3 hosting, headless, and checks what a
+// host sees.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+juce::File bundle (const char* name)
+{
+    return juce::File (MORVIK_VST3_DIR).getChildFile (juce::String (name) + ".vst3");
+}
+
+juce::File factoryImageFile()
+{
+    return juce::File (MORVIK_FACTORY_IMAGE_FILE);
+}
+
+juce::String factoryProgramName (int n)
+{
+    juce::MemoryBlock image;
+    factoryImageFile().loadFileAsData (image);
+    auto* bytes = static_cast<const char*> (image.getData()) + 13 + n * 4096 + 195;
+    return juce::String (bytes, 20).trimEnd();
+}
+
+struct Deliverable
+{
+    const char* bundleName;
+    const char* category;
+    bool isInstrument;
+};
+
+class HostedBundle : public ::testing::TestWithParam<Deliverable>
+{
+protected:
+    juce::PluginDescription describe()
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle (GetParam().bundleName).getFullPathName());
+        EXPECT_EQ (found.size(), 1);
+        return found.isEmpty() ? juce::PluginDescription() : *found[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create (const juce::PluginDescription& d)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (d, 48000.0, 512, error);
+        EXPECT_TRUE (instance != nullptr) << error;
+        return instance;
+    }
+
+    juce::VST3PluginFormat format;
+};
+}
+
+TEST_P (HostedBundle, ReportsIdentityProgramsAndParameters)
+{
+    ASSERT_TRUE (bundle (GetParam().bundleName).isDirectory());
+    const auto d = describe();
+
+    EXPECT_EQ (d.name, GetParam().bundleName);
+    EXPECT_EQ (d.manufacturerName, "Harlune");
+    EXPECT_EQ (d.version, "1.4.2");
+    EXPECT_EQ (d.category, GetParam().category);
+    EXPECT_EQ (d.isInstrument, GetParam().isInstrument);
+
+    auto instance = create (d);
+    ASSERT_TRUE (instance != nullptr);
+
+    EXPECT_EQ (instance->getNumPrograms(), 128);
+
+    for (int i : { 0, 1, 17, 127 })
+        EXPECT_EQ (instance->getProgramName (i), factoryProgramName (i)) << i;
+
+    const auto& params = instance->getParameters();
+    ASSERT_GE (params.size(), 1120);
+    EXPECT_EQ (params[0]->getName (100), "BANK");
+    EXPECT_EQ (params[1119]->getName (100), "CHANNELPRESS");
+}
+
+TEST_P (HostedBundle, TwoInstancesLiveSideBySide)
+{
+    const auto d = describe();
+    auto first = create (d);
+    auto second = create (d);
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    first->prepareToPlay (48000.0, 256);
+    second->prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    first->processBlock (audio, midi);
+    second->processBlock (audio, midi);
+
+    first->releaseResources();
+    second->releaseResources();
+    first.reset();
+    second.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostedBundle,
+                          ::testing::Values (Deliverable { "Morvik Instrument", "Instrument|Synth", true },
+                                             Deliverable { "Morvik Control", "Fx", false }),
+                          [] (const auto& info) { return info.param.isInstrument ? "Instrument" : "Control"; });
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <dlfcn.h>
+
+// The class IDs derive from the VST2-compatible codes, so a host that knew the VST2 plug-in
+// finds this one in its place.
+TEST (HostedBundleIds, ClassIdsDeriveFromTheFourCharacterCodes)
+{
+    struct Case { const char* bundleName; const char* code; };
+
+    for (const auto& c : { Case { "Morvik Instrument", "T5Id" }, Case { "Morvik Control", "T5cd" } })
+    {
+        const auto so = bundle (c.bundleName).getChildFile ("Contents/x86_64-linux")
+                            .getChildFile (juce::String (c.bundleName) + ".so");
+        void* handle = dlopen (so.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (handle, nullptr) << dlerror();
+
+        using EntryFn = bool (*) (void*);
+        using FactoryFn = Steinberg::IPluginFactory* (*)();
+        auto moduleEntry = reinterpret_cast<EntryFn> (dlsym (handle, "ModuleEntry"));
+        auto moduleExit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit"));
+        auto getFactory = reinterpret_cast<FactoryFn> (dlsym (handle, "GetPluginFactory"));
+        ASSERT_TRUE (moduleEntry != nullptr && moduleExit != nullptr && getFactory != nullptr);
+        ASSERT_TRUE (moduleEntry (handle));
+
+        auto* factory = getFactory();
+        ASSERT_NE (factory, nullptr);
+
+        Steinberg::PFactoryInfo info;
+        ASSERT_EQ (factory->getFactoryInfo (&info), Steinberg::kResultOk);
+        EXPECT_STREQ (info.vendor, "Harlune");
+        EXPECT_TRUE ((info.flags & Steinberg::PFactoryInfo::kUnicode) != 0);
+
+        bool foundComponent = false;
+
+        for (int i = 0; i < factory->countClasses(); ++i)
+        {
+            Steinberg::PClassInfo ci;
+            ASSERT_EQ (factory->getClassInfo (i, &ci), Steinberg::kResultOk);
+
+            if (juce::String (ci.category) == "Audio Module Class")
+            {
+                foundComponent = true;
+                EXPECT_EQ (std::memcmp (ci.cid, "VST", 3), 0);
+                EXPECT_EQ (std::memcmp (ci.cid + 3, c.code, 4), 0);
+            }
+        }
+
+        EXPECT_TRUE (foundComponent);
+        factory->release();
+        moduleExit();
+        dlclose (handle);
+    }
+}
