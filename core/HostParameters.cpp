@@ -79,6 +79,12 @@ const juce::String MorvikAudioProcessor::getParameterName (int hostIndex)
 
 float MorvikAudioProcessor::getParameter (int hostIndex)
 {
+    // Bytes from dumps and files may lie above their parameter's maximum.
+    return juce::jlimit (0.0f, 1.0f, readNormalisedParameter (hostIndex));
+}
+
+float MorvikAudioProcessor::readNormalisedParameter (int hostIndex)
+{
     using namespace DeviceParameter;
 
     if (juce::isPositiveAndBelow (hostIndex, mappedHostCount))

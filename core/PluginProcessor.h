@@ -96,6 +96,8 @@ public:
     juce::CriticalSection processorLock;
 
 private:
+    float readNormalisedParameter (int hostIndex);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvikAudioProcessor)
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 #include "core/PluginProcessor.h"
 #include "core/ValueTexts.h"
 
@@ -72,10 +73,55 @@ TEST_F (HostParameters, ValuesAndTexts)
     EXPECT_FLOAT_EQ (p.getParameter (15), 511.0f / 1023.0f);
     EXPECT_EQ (p.getParameterText (15), "511");
 
+    // Texts by display type: a note name (KEY SPLIT NOTE) and an FX type.
+    EXPECT_EQ (p.getParameterName (132), "KEY SPLIT NOTE");
+    EXPECT_EQ (p.getParameterText (132), "G1");
+    EXPECT_EQ (p.getParameterName (21), "FX TYPE");
+    EXPECT_EQ (p.getParameterText (21), "BBD DELAY");
+
     // The fifth track's upper cells are inert on the host side.
     EXPECT_EQ (p.getParameter (595), 0.0f);
     EXPECT_EQ (p.getParameterText (595), "");
     EXPECT_EQ (p.getParameter (5000), 0.0f);
+}
+
+TEST_F (HostParameters, NormalisedValuesStayWithinZeroToOne)
+{
+    auto& link = p.getDeviceLink();
+
+    // A byte above its parameter's maximum (from a dump or a file) still reads as at most 1.
+    link.setEditBufferValue (23, 255);   // OSC 1 LEVEL, 0..127
+    EXPECT_EQ (p.getParameter (9), 1.0f);
+    link.currentBank = 31;
+    EXPECT_EQ (p.getParameter (0), 1.0f);
+    link.volume = -4;
+    EXPECT_EQ (p.getParameter (2), 0.0f);
+
+    for (int h = 0; h < 1120; ++h)
+    {
+        const float v = p.getParameter (h);
+        ASSERT_TRUE (v >= 0.0f && v <= 1.0f) << h;
+    }
+}
+
+// The effects section rewrites entry 47's maximum while the host reads the parameter.
+TEST_F (HostParameters, RewritingAMaximumWhileTheHostReadsIsSafe)
+{
+    std::atomic<bool> stop { false };
+    std::thread host ([&]
+    {
+        while (! stop.load())
+        {
+            const float v = p.getParameter (23); // FX DEPTH/MIX, entry 47
+            ASSERT_TRUE (v >= 0.0f && v <= 1.0f);
+        }
+    });
+
+    for (int i = 0; i < 20000; ++i)
+        p.table.setMaximum (47, (i % 2) ? 127.0f : 255.0f);
+
+    stop = true;
+    host.join();
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

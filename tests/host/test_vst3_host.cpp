@@ -2,6 +2,7 @@
 // host sees.
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "core/PluginProcessor.h"
 
 namespace
 {
@@ -76,6 +77,32 @@ TEST_P (HostedBundle, ReportsIdentityProgramsAndParameters)
     ASSERT_GE (params.size(), 1120);
     EXPECT_EQ (params[0]->getName (100), "BANK");
     EXPECT_EQ (params[1119]->getName (100), "CHANNELPRESS");
+}
+
+// Every processor parameter is listed under its own name, with its value's text, and under
+// its index as the VST3 parameter ID (hosts replacing the VST2 plug-in rely on that).
+TEST_P (HostedBundle, ListsEveryParameterByNameTextAndIndex)
+{
+    auto instance = create (describe());
+    ASSERT_TRUE (instance != nullptr);
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    MorvikAudioProcessor reference;
+    const auto& params = instance->getParameters();
+    ASSERT_GE (params.size(), 1120);
+
+    for (int i = 0; i < 1120; ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
+        ASSERT_NE (hosted, nullptr) << i;
+        ASSERT_EQ (hosted->getParameterID(), juce::String (i)) << i;
+        ASSERT_EQ (params[i]->getName (1024), reference.getParameterName (i)) << i;
+        ASSERT_EQ (params[i]->getCurrentValueAsText(), reference.getParameterText (i)) << i;
+        ASSERT_FLOAT_EQ (params[i]->getValue(), reference.getParameter (i)) << i;
+    }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    EXPECT_EQ (params[15]->getName (100), "CUTOFF");
 }
 
 TEST_P (HostedBundle, TwoInstancesLiveSideBySide)
