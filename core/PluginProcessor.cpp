@@ -111,12 +111,6 @@ void MorvikAudioProcessor::changeProgramName (int index, const juce::String& new
 }
 
 //==============================================================================
-void MorvikAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void MorvikAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&) {}
-void MorvikAudioProcessor::setStateInformation (const void*, int) {}
-void MorvikAudioProcessor::setCurrentProgramStateInformation (const void*, int) {}
-
-//==============================================================================
 void MorvikAudioProcessor::setParameter (int, float) {}
 void MorvikAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*) {}
 void MorvikAudioProcessor::timerCallback() {}

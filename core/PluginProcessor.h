@@ -57,6 +57,13 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
+    static juce::String bankStateHeader();
+    static void makeProgramState (const char* program, juce::MemoryBlock& dest);
+    bool loadBankStateFile (const juce::String& path);
+    void loadProgramStateFile (const juce::String& path);
+    void saveBankStateFile (const juce::String& path);
+    void saveProgramStateFile (const juce::String& path);
+
     int getNumParameters() override { return numHostParameters; }
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;

@@ -105,6 +105,41 @@ TEST_P (HostedBundle, ListsEveryParameterByNameTextAndIndex)
     EXPECT_EQ (params[15]->getName (100), "CUTOFF");
 }
 
+// A host saves the project and reopens it in a fresh instance: same presets, same sound.
+TEST_P (HostedBundle, StateSurvivesSaveAndRestoreByTheHost)
+{
+    const auto d = describe();
+    auto first = create (d);
+    ASSERT_TRUE (first != nullptr);
+
+    first->setCurrentProgram (9);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 528409u);
+
+    auto second = create (d);
+    ASSERT_TRUE (second != nullptr);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    EXPECT_EQ (second->getCurrentProgram(), 9);
+    EXPECT_EQ (second->getProgramName (9), factoryProgramName (9));
+
+    // The restored instance shows the sound of program 9, as the saved one played it.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    MorvikAudioProcessor reference;
+    reference.setCurrentProgram (9);
+    const auto& b = second->getParameters();
+
+    for (int i = 0; i < 1120; ++i)
+        ASSERT_FLOAT_EQ (b[i]->getValue(), reference.getParameter (i)) << i;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    EXPECT_EQ (again, saved);
+}
+
 TEST_P (HostedBundle, TwoInstancesLiveSideBySide)
 {
     const auto d = describe();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Appends one byte per character (its code, low 8 bits); no length, no terminator.
+void appendStringBytes (const juce::String& text, juce::MemoryBlock& dest);
+
+// "takeMorvikSettings" + "Version100": the header of a one-program state (.fxp).
+juce::String programStateHeader();
+
+namespace PluginState
+{
+    constexpr int bankHeaderSize = 24;
+    constexpr int programHeaderSize = 28;
+    constexpr int programCount = 128;
+    constexpr int recordSize = 4096;
+    constexpr int bankStateSize = bankHeaderSize + (programCount + 1) * recordSize + 1;  // 528,409
+    constexpr int programStateSize = programHeaderSize + recordSize;                      // 4,124
+}
