@@ -107,8 +107,16 @@ TEST (DsiProgram, ParseDumpTakesOnlyItsThreeSizes)
     EXPECT_EQ (p.data, rec);
 }
 
-TEST (DsiProgram, ShortPackedInputGivesZeros)
+TEST (DsiProgram, PackedInputOfAnyLengthStaysInsideTheRecord)
 {
+    // Longer than the packed area: the decode stops at the record's end.
+    juce::Array<char> long_;
+    long_.insertMultiple (0, (char) 0x7F, 6000);
+    DSI_Program big;
+    big.unpackData (long_);
+    ASSERT_EQ (big.data.size(), 4096);
+    EXPECT_EQ ((uint8_t) big.data[4095], 0xFF);
+
     DSI_Program p;
     juce::Array<char> packed;
     packed.add (0x7F, 1, 2, 3);
