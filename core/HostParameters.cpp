@@ -110,7 +110,7 @@ float MorvikAudioProcessor::readNormalisedParameter (int hostIndex)
 
     if (juce::isPositiveAndBelow (hostIndex, numHostParameters))
     {
-        const float value = (float) controllerValues[hostIndex].load (std::memory_order_relaxed);
+        const float value = (float) controllerValues[(size_t) hostIndex].load (std::memory_order_relaxed);
         return hostIndex == pitchBend ? value / 16383.0f : value / 127.0f;
     }
 
@@ -140,7 +140,7 @@ const juce::String MorvikAudioProcessor::getParameterText (int hostIndex)
     }
 
     if (juce::isPositiveAndBelow (hostIndex, numHostParameters))
-        return juce::String (controllerValues[hostIndex].load (std::memory_order_relaxed));
+        return juce::String (controllerValues[(size_t) hostIndex].load (std::memory_order_relaxed));
 
     return {};
 }

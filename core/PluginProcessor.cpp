@@ -24,7 +24,7 @@ MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v)
     // Sized once: the host reads these from any thread, so they are never reallocated.
     controllerValues.reset (new std::atomic<int>[5000]);
 
-    for (int i = 0; i < 5000; ++i)
+    for (size_t i = 0; i < 5000; ++i)
         controllerValues[i].store (0, std::memory_order_relaxed);
 
     controllerValues[DeviceParameter::volumeController].store (100, std::memory_order_relaxed);

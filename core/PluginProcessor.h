@@ -64,6 +64,10 @@ public:
     void saveBankStateFile (const juce::String& path);
     void saveProgramStateFile (const juce::String& path);
 
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+    using juce::AudioProcessor::processBlock;
+
     int getNumParameters() override { return numHostParameters; }
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;

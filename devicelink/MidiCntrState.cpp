@@ -4,30 +4,72 @@
 #include "core/ValueTexts.h"
 
 MidiCntrState::MidiCntrState()
+    : MidiCntrState (getDefaultMidiPortSystem(), getDefaultMillisecondClock())
 {
+}
+
+MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortSystem> system, std::shared_ptr<MillisecondClock> c)
+    : portSystem (std::move (system)), clock (std::move (c))
+{
+    // Incoming notes are queued from the MIDI input thread and taken on the audio thread.
+    deviceNoteQueue.ensureSize (8192);
+    sysexBuffer.ensureStorageAllocated (8192);
     initialise();
 }
 
 MidiCntrState::~MidiCntrState()
 {
+    // No input callback may run from here on.
+    closeInputPort();
+
+    loadSaveSettingsFile (1);
+    writeBankDataFile();
+
+    {
+        const juce::ScopedLock sl (deviceLock);
+        sequence.programBank = nullptr;
+    }
+
     banks.clear();
     programBank.reset();
+
+    ports.reset(); // closes the output
 }
 
 void MidiCntrState::initialise()
 {
     sequence.addPolyListener (this);
 
+    for (auto& g : globals)
+        g.store (0, std::memory_order_relaxed);
+
+    settings.reset (SettingsBlock::standardSize);
+
+    initNrpnTables();
+    loadSaveSettingsFile (0);
+
+    const int channel = settings.getByte (6);
+
+    if (channel >= 1 && channel <= 16)
+    {
+        midiChannel = channel;
+    }
+    else
+    {
+        midiChannel = 1;
+        settings.setByte (6, 1);
+    }
+
     for (int b = 0; b < deviceBankCount; ++b)
         banks.add (new Bank_Program (formatBankName (b, true, false), programsPerBank));
 
-    // Without stored bank data every bank b and b + 16 holds factory bank b.
-    for (int b = 0; b < deviceBankCount; ++b)
-        banks[b]->loadFactoryBank (b % 16);
+    parseBankData (readBankDataFile());
 
     programBank = std::make_unique<Bank_Program> ("Program Bank", programBankSize);
     sequence.programBank = programBank.get();
     programBank->initBank (true);
+
+    startPorts();
 }
 
 //==============================================================================
@@ -46,6 +88,12 @@ void MidiCntrState::takeEvents (std::vector<int>& out)
     eventQueue.takeAll (out);
 }
 
+int MidiCntrState::getPendingEventCount() const
+{
+    const juce::ScopedLock sl (deviceLock);
+    return eventQueue.size();
+}
+
 void MidiCntrState::addStateListener (stateListener* l)
 {
     const juce::ScopedLock sl (deviceLock);
@@ -62,6 +110,28 @@ void MidiCntrState::addCableListener (Cable_Listener* l)
 {
     const juce::ScopedLock sl (deviceLock);
     cableListeners.addIfNotAlreadyThere (l);
+}
+
+void MidiCntrState::queueParameterChange (int parameterIndex, int value)
+{
+    {
+        const juce::ScopedLock sl (deviceLock);
+        pendingParameters.push (parameterIndex, value);
+    }
+
+    sendChangeMessage(); // only posts when the processor listens
+}
+
+void MidiCntrState::takeParameterChanges (std::vector<int>& indices, std::vector<int>& values)
+{
+    const juce::ScopedLock sl (deviceLock);
+    pendingParameters.takeAll (indices, values);
+}
+
+int MidiCntrState::getPendingParameterCount() const
+{
+    const juce::ScopedLock sl (deviceLock);
+    return pendingParameters.size();
 }
 
 //==============================================================================
@@ -85,20 +155,19 @@ void MidiCntrState::loadCurrentProgramToEditBuffer()
 
 void MidiCntrState::setEditBufferValue (int parameterIndex, int value)
 {
-    using namespace DeviceParameter;
-
-    if (isProgramByte (parameterIndex))
+    // Qualified: the members of the same names would otherwise hide the index constants.
+    if (DeviceParameter::isProgramByte (parameterIndex))
         programBank->setEditBufferValue (parameterIndex, value);
-    else if (parameterIndex == bank)
+    else if (parameterIndex == DeviceParameter::bank)
         currentBank = value;
-    else if (parameterIndex == program)
+    else if (parameterIndex == DeviceParameter::program)
         currentProgram = value;
-    else if (parameterIndex == sequencerPlay)
-        this->sequencerPlay = value;
-    else if (parameterIndex == sequencerRecord)
-        this->sequencerRecord = value;
+    else if (parameterIndex == DeviceParameter::sequencerPlay)
+        sequencerPlay = value;
+    else if (parameterIndex == DeviceParameter::sequencerRecord)
+        sequencerRecord = value;
     else if (parameterIndex == DeviceParameter::volume)
-        this->volume = value;
+        volume = value;
 }
 
 int MidiCntrState::getEditBufferValue (int parameterIndex) const
@@ -110,6 +179,68 @@ juce::MemoryBlock MidiCntrState::copyEditBuffer() const
 {
     const juce::ScopedLock sl (deviceLock);
     return programBank->getEditBufferBlock();
+}
+
+void MidiCntrState::storeReceivedProgram (bool toBank, int bank, int slot, juce::MemoryBlock program)
+{
+    // Always one whole record: a longer block must not spill into the next slot.
+    uint8_t record[ProgramRecord::size] = {};
+    std::memcpy (record, program.getData(), juce::jmin (program.getSize(), (size_t) ProgramRecord::size));
+    program.reset();
+
+    if (toBank)
+    {
+        if (! juce::isPositiveAndBelow (bank, deviceBankCount) || ! juce::isPositiveAndBelow (slot, programsPerBank))
+            return;
+
+        const juce::MemoryBlock whole (record, sizeof (record));
+        {
+            const juce::ScopedLock sl (deviceLock);
+            banks[bank]->setProgramFromBlock (slot, whole);
+        }
+
+        postEvent (EventBankChanged);
+    }
+    else
+    {
+        const juce::ScopedLock sl (deviceLock);
+        programBank->setEditBufferBytes (record, (int) sizeof (record));
+    }
+
+    postEvent (EventEditBufferLoaded);
+}
+
+void MidiCntrState::sendControllerValue (int parameterIndex, int value)
+{
+    using namespace DeviceParameter;
+    const int channel = midiChannel.load();
+
+    if (parameterIndex >= firstController && parameterIndex <= lastController)
+    {
+        const int controller = parameterIndex - firstController;
+
+        // A controller that is part of an NRPN message spoils the running NRPN state.
+        if (controller == 6 || controller == 38 || controller == 98 || controller == 99)
+            lastNrpnParameter = -1;
+
+        ports->sendControlChange (channel, controller, value);
+
+        if (parameterIndex == modWheel)
+            postEvent (DeviceEventCode::midiLike (0xB0, channel, 1, value));
+    }
+    else if (parameterIndex >= firstKeyPressure && parameterIndex <= lastKeyPressure)
+    {
+        ports->sendPolyPressure (channel, parameterIndex - firstKeyPressure, value);
+    }
+    else if (parameterIndex == pitchBend)
+    {
+        ports->sendPitchBend (channel, value);
+        postEvent (DeviceEventCode::midiLike (0xE0, channel, 0, (value >> 7) & 0x7F));
+    }
+    else if (parameterIndex == channelPressure)
+    {
+        ports->sendChannelPressure (channel, value);
+    }
 }
 
 Bank_Program* MidiCntrState::getBank (int bank) const noexcept
@@ -129,4 +260,15 @@ juce::String MidiCntrState::formatProgramEntry (int bank, int program) const
         return number + programBank->getProgramName (program);
 
     return number;
+}
+
+void MidiCntrState::setKeyStatusText (const juce::String& text)
+{
+    keyStatusText = text;
+}
+
+void MidiCntrState::resetDeviceNotes()
+{
+    const juce::ScopedLock sl (deviceLock);
+    deviceNoteQueue.clear();
 }

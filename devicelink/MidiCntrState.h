@@ -4,10 +4,17 @@
 #include "core/Listeners.h"
 #include "devicelink/DeviceEvent.h"
 #include "devicelink/EventQueue.h"
+#include "devicelink/MIDI_PORTS_Control.h"
+#include "devicelink/PairQueue.h"
+#include "devicelink/SettingsBlock.h"
+#include "panel/VyrResor.h"
+#include "platform/MidiPorts.h"
+#include "platform/MillisecondClock.h"
 #include "sequencer/SeqPolyClass.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -21,7 +28,13 @@ public:
     virtual void stateChanged() = 0;
 };
 
-// The one object between the plug-in and the synthesizer: banks, edit buffer, queues.
+// The one object between the plug-in and the synthesizer: banks, edit buffer, queues,
+// settings, device files and MIDI ports. Built and destroyed on the message thread.
+//
+// deviceLock guards the listener lists, the two queues, the device-note queue and every
+// whole-program copy into or out of the edit buffer or a bank. It is taken on the audio
+// thread, so it is only ever held for copies and queue swaps: no file access, no device
+// opening or closing and no waiting on another thread under it.
 class MidiCntrState : public juce::MidiInputCallback,
                       public SeqPolyClass_Listener,
                       public juce::Timer,
@@ -31,22 +44,36 @@ public:
     static constexpr int deviceBankCount = 32;
     static constexpr int programsPerBank = 16;
     static constexpr int programBankSize = 128;
+    static constexpr int globalsSize = 100;
 
+    // Ports and clock from the platform defaults.
     MidiCntrState();
+    MidiCntrState (std::shared_ptr<MidiPortSystem> portSystem, std::shared_ptr<MillisecondClock> clock);
     ~MidiCntrState() override;
 
     // Events
     void postEvent (int code);
     void takeEvents (std::vector<int>& out);
+    int getPendingEventCount() const;
     void addStateListener (stateListener* l);
     void removeStateListener (stateListener* l);
     void addCableListener (Cable_Listener* l);
+
+    // Pairs for the host: queued on any thread, taken on the message thread after the
+    // change message.
+    void queueParameterChange (int parameterIndex, int value);
+    void takeParameterChanges (std::vector<int>& indices, std::vector<int>& values);
+    int getPendingParameterCount() const;
 
     // Edit buffer
     void loadCurrentProgramToEditBuffer();
     void setEditBufferValue (int parameterIndex, int value);
     int getEditBufferValue (int parameterIndex) const;
     juce::MemoryBlock copyEditBuffer() const;
+    void storeReceivedProgram (bool toBank, int bank, int slot, juce::MemoryBlock program);
+
+    // Controller-range host parameters (862 to 1119) to the synthesizer.
+    void sendControllerValue (int parameterIndex, int value);
 
     Bank_Program* getBank (int bank) const noexcept;
 
@@ -54,40 +81,132 @@ public:
     juce::String formatProgramEntry (int bank, int program) const;
     Bank_Program& getProgramBank() const noexcept { return *programBank; }
 
+    void setKeyStatusText (const juce::String& text);
+    void resetDeviceNotes();
+
+    // Settings
+    void setDefaultSettings();
+    void loadSaveSettingsFile (int mode); // 0 load, 1 save
+    int getSettingsByte (int offset) const noexcept { return settings.getByte (offset); }
+    void setSettingsByte (int offset, int value) noexcept { settings.setByte (offset, value); }
+    int getSettingsInt (int offset) const noexcept { return settings.getInt (offset); }
+    void setSettingsInt (int offset, int value) noexcept { settings.setInt (offset, value); }
+    float getUiScale() const noexcept;
+    void setUiScale (float scale) noexcept;
+    int getEditorWidth() const noexcept;
+    int getEditorHeight() const noexcept;
+    void setScreenSize (int width, int height) noexcept;
+
+    // Bank data
+    juce::MemoryBlock readBankDataFile() const;
+    void parseBankData (const juce::MemoryBlock& image);
+    juce::MemoryBlock buildBankDataImage() const;
+    bool writeBankDataFile() const;
+
+    // Ports (message thread)
+    void startPorts();
+    void openPort (bool isInput, int deviceIndex);
+    void selectInputPort (int menuIndex);
+    void selectOutputPort (int menuIndex);
+    void closeInputPort();
+    void openOutputPort (int menuIndex);
+    void reopenInputPort (int menuIndex);
+    void loadSavePortsFile (int mode); // 0 load, 1 save
+    void readPortsFile();
+    void writePortsFile();
+    int findMidiInputIndex (const juce::String& name) const;
+    int findMidiOutputIndex (const juce::String& name) const;
+
+    // Outbound MIDI and the NRPN table: filled in with the outbound MIDI code.
+    void initNrpnTables() {}
+    void restoreLatencySettings() {}
+    void sendDeviceRequest (int, int, int) {}
+    void sendNoteOn (int, int, int) {}
+    void sendNoteOff (int, int) {}
+
     // juce::MidiInputCallback
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
     void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}
 
     // SeqPolyClass_Listener
     void requestEditBuffer() override { requestDump (6, 0, 0); }
-    void requestDump (int, int, int) override {}
-    void noteOn (int, int) override {}
-    void noteOff (int) override {}
+    void requestDump (int kind, int bank, int program) override { sendDeviceRequest (kind, bank, program); }
+    void noteOn (int note, int velocity) override { sendNoteOn (midiChannel.load(), note, velocity); }
+    void noteOff (int note) override { sendNoteOff (midiChannel.load(), note); }
 
     void timerCallback() override {}
+
+    MillisecondClock& getClock() const noexcept { return *clock; }
 
     juce::Array<stateListener*> stateListeners;
     juce::Array<Cable_Listener*> cableListeners;
 
+    std::unique_ptr<MIDI_PORTS_Control> ports;
+    juce::StringArray portsFileFields; // input, output, third port, SysEx chunk choice
+
     std::atomic<int> sequencerPlay { 0 };
     std::atomic<int> sequencerRecord { 0 };
     std::atomic<int> volume { 100 };
+
+    VyrResor skinImages; // the panels draw from it; outlives every editor
+
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<int> sampleRateCode { 0 };
+    std::atomic<int> latencyPreset { 0 };
+    juce::Array<int> latencyDelays; // replaced and read under deviceLock
+    std::atomic<bool> clockEnabled { false };
+
+    std::atomic<bool> editorBuilt { false };
     std::atomic<int> midiChannel { 1 };
+    std::atomic<bool> midiInToHostThru { false };
+    std::atomic<bool> hostToMidiOutThru { false };
+
+    std::atomic<bool> transferRunning { false };
+    std::atomic<bool> receivingDumps { false };
+    std::atomic<int> transferJob { -1 };
+    std::atomic<int> timerJob { 0 };
+    std::atomic<int> transferProgram { 0 };
+    std::atomic<int> transferBank { 0 };
+    std::atomic<bool> transferTimerRunning { false };
+
     std::atomic<int> currentPreset { -1 };
+    SettingsBlock settings;
+    SeqPolyClass sequence;
     std::atomic<int> currentBank { 0 };
     std::atomic<int> currentProgram { 0 };
+    std::array<std::atomic<uint8_t>, globalsSize> globals {};
 
-    SeqPolyClass sequence;
+    std::atomic<int> lastNrpnParameter { -1 };
+    std::atomic<int> lastDataMsb { -1 };
+    std::atomic<int> lastDataLsb { -1 };
+
+    // Touched by the MIDI input thread only.
+    int rxNrpnLsb = 0, rxNrpnMsb = 0, rxDataLsb = 0, rxDataMsb = 0, rxNrpnNumber = 0, rxNrpnValue = 0;
+
+    std::atomic<float> keyboardLayoutFactor { 1.0f };
 
     juce::OwnedArray<Bank_Program> banks;
     std::unique_ptr<Bank_Program> programBank;
+
+    std::atomic<bool> globalsReceived { false };
+    juce::Array<juce::uint8> sysexBuffer;  // MIDI input thread only
+    juce::MidiBuffer deviceNoteQueue;       // under deviceLock
+    std::array<uint8_t, 128> computerKeyNotes {};
+    juce::String keyStatusText;
+
+    std::atomic<int> screenWidth { 1920 };
+    std::atomic<int> screenHeight { 1080 };
 
     juce::CriticalSection deviceLock;
 
 private:
     void initialise();
 
+    std::shared_ptr<MidiPortSystem> portSystem;
+    std::shared_ptr<MillisecondClock> clock;
+
     EventQueue eventQueue;
+    PairQueue pendingParameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

@@ -164,7 +164,7 @@ TEST_P (HostedBundle, TwoInstancesLiveSideBySide)
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedBundle,
                           ::testing::Values (Deliverable { "Morvik Instrument", "Instrument|Synth", true },
                                              Deliverable { "Morvik Control", "Fx", false }),
-                          [] (const auto& info) { return info.param.isInstrument ? "Instrument" : "Control"; });
+                          [] (const auto& p) { return p.param.isInstrument ? "Instrument" : "Control"; });
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <dlfcn.h>

@@ -1,0 +1,84 @@
+// Times the construction and destruction of one processor with a full bank-data file in the
+// settings folder: construction reads the 2 MB file, destruction writes it back.
+// Usage: morvik_bench_device [runs]
+#include "core/PluginProcessor.h"
+#include "platform/InMemoryMidiPorts.h"
+#include "platform/MidiPorts.h"
+
+#include <juce_events/juce_events.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+struct Times
+{
+    std::vector<double> build, destroy;
+};
+
+Times measure (int runs)
+{
+    Times t;
+
+    for (int i = 0; i < runs; ++i)
+    {
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        auto processor = std::make_unique<MorvikAudioProcessor>();
+        const double built = juce::Time::getMillisecondCounterHiRes();
+        processor.reset();
+        const double destroyed = juce::Time::getMillisecondCounterHiRes();
+
+        t.build.push_back (built - start);
+        t.destroy.push_back (destroyed - built);
+    }
+
+    return t;
+}
+
+void report (const char* what, std::vector<double> ms)
+{
+    std::sort (ms.begin(), ms.end());
+    std::printf ("  %-12s min %7.2f ms   median %7.2f ms   max %7.2f ms\n",
+                 what, ms.front(), ms[ms.size() / 2], ms.back());
+}
+}
+
+int main (int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("morvik-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    folder.createDirectory();
+    setenv ("MORVIK_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+
+    // The first instance writes the full bank-data file when it ends.
+    std::make_unique<MorvikAudioProcessor>().reset();
+    const auto bankFile = folder.getChildFile ("TAKE5_data.dat");
+    std::printf ("bank-data file: %lld bytes, %d runs each\n", (long long) bankFile.getSize(), runs);
+
+    std::printf ("framework MIDI ports (none open):\n");
+    auto t = measure (runs);
+    report ("construction", t.build);
+    report ("destruction", t.destroy);
+
+    // Saved ports present and opened: the start-up path of a user's machine.
+    auto ports = std::make_shared<InMemoryMidiPorts>();
+    ports->addInput ("TAKE5 In");
+    ports->addOutput ("TAKE5 Out");
+    setDefaultMidiPortSystem (ports);
+    const char portsFile[] = "TAKE5 In\x0fTAKE5 Out\x10NONE\x11" "0\x12";
+    folder.getChildFile ("Take5plports.dat").replaceWithData (portsFile, sizeof (portsFile) - 1);
+
+    std::printf ("in-memory MIDI ports (input and output opened):\n");
+    t = measure (runs);
+    report ("construction", t.build);
+    report ("destruction", t.destroy);
+
+    setDefaultMidiPortSystem (nullptr);
+    folder.deleteRecursively();
+    return 0;
+}

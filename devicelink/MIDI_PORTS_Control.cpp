@@ -1,0 +1,400 @@
+#include "MIDI_PORTS_Control.h"
+
+#include <thread>
+
+// A send's hold on the active output: while it exists the output is not deleted.
+class MIDI_PORTS_Control::OutputUse
+{
+public:
+    explicit OutputUse (MIDI_PORTS_Control& p) : ports (p)
+    {
+        const juce::SpinLock::ScopedLockType sl (ports.outputLock);
+        output = ports.activeOutput;
+
+        if (output != nullptr)
+            ++ports.activeUsers;
+    }
+
+    ~OutputUse()
+    {
+        if (output != nullptr)
+            --ports.activeUsers;
+    }
+
+    MidiOutputPort* operator->() const noexcept { return output; }
+    explicit operator bool() const noexcept { return output != nullptr; }
+
+private:
+    MIDI_PORTS_Control& ports;
+    MidiOutputPort* output = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (OutputUse)
+};
+
+MIDI_PORTS_Control::MIDI_PORTS_Control (MidiPortSystem& s, MillisecondClock& c)
+    : system (s), clock (c)
+{
+}
+
+MIDI_PORTS_Control::~MIDI_PORTS_Control()
+{
+    closeDevice (true, selectedInputIndex.load());
+
+    if (auto* entry = outputDevices[selectedOutputIndex.load()].get())
+        closeEntryOutput (*entry);
+
+    outputOpen = false;
+
+    for (auto* entry : outputDevices)
+        closeEntryOutput (*entry);
+
+    for (auto* entry : inputDevices)
+        closeEntryInput (*entry);
+
+    outputDevices.clear();
+    inputDevices.clear();
+    inputNames.clear();
+    outputNames.clear();
+}
+
+//==============================================================================
+void MIDI_PORTS_Control::publishOutput (MidiOutputPort* output) noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (outputLock);
+    activeOutput = output;
+}
+
+void MIDI_PORTS_Control::withdrawOutput (MidiOutputPort* output) noexcept
+{
+    {
+        const juce::SpinLock::ScopedLockType sl (outputLock);
+
+        if (activeOutput != output)
+            return;
+
+        activeOutput = nullptr;
+    }
+
+    // New sends now find no output; wait for the ones that took it.
+    for (int spins = 0; activeUsers.load() != 0; ++spins)
+    {
+        if (spins < 100)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
+
+void MIDI_PORTS_Control::closeEntryInput (MidiDeviceListEntry& entry)
+{
+    if (entry.input != nullptr)
+    {
+        entry.input->stop();  // no callback runs after this
+        entry.input.reset();
+    }
+}
+
+void MIDI_PORTS_Control::closeEntryOutput (MidiDeviceListEntry& entry)
+{
+    if (entry.output != nullptr)
+    {
+        withdrawOutput (entry.output.get());
+        entry.output.reset(); // ends its background thread
+    }
+}
+
+//==============================================================================
+bool MIDI_PORTS_Control::deviceListChanged (const juce::Array<juce::MidiDeviceInfo>& available, bool isInput) const
+{
+    auto& list = isInput ? inputDevices : outputDevices;
+
+    if (available.size() != list.size())
+        return true;
+
+    for (int i = 0; i < available.size(); ++i)
+        if (available.getReference (i) != list.getObjectPointerUnchecked (i)->info)
+            return true;
+
+    return false;
+}
+
+void MIDI_PORTS_Control::refreshDeviceList (bool isInput)
+{
+    const auto available = isInput ? system.getAvailableInputs() : system.getAvailableOutputs();
+
+    if (! deviceListChanged (available, isInput))
+        return;
+
+    auto& list = isInput ? inputDevices : outputDevices;
+    juce::ReferenceCountedArray<MidiDeviceListEntry> fresh;
+
+    for (auto& info : available)
+    {
+        MidiDeviceListEntry::Ptr taken;
+
+        for (auto* entry : list)
+        {
+            if (entry->info == info && ! fresh.contains (entry))
+            {
+                taken = entry;
+                break;
+            }
+        }
+
+        fresh.add (taken != nullptr ? taken : MidiDeviceListEntry::Ptr (new MidiDeviceListEntry (info)));
+    }
+
+    // Entries that are not taken over close what they hold; an output is withdrawn first.
+    for (auto* entry : list)
+    {
+        if (! fresh.contains (entry))
+        {
+            if (isInput)
+            {
+                if (entry->input != nullptr)
+                    inputOpen = false;
+
+                closeEntryInput (*entry);
+            }
+            else
+            {
+                if (entry->output != nullptr)
+                    outputOpen = false;
+
+                closeEntryOutput (*entry);
+            }
+        }
+    }
+
+    list.swapWith (fresh);
+
+    // Kept entries may have moved: the selection follows the entry that holds the open device.
+    int held = -1;
+
+    for (int i = 0; i < list.size(); ++i)
+        if (isInput ? list.getObjectPointerUnchecked (i)->input != nullptr
+                    : list.getObjectPointerUnchecked (i)->output != nullptr)
+            held = i;
+
+    (isInput ? selectedInputIndex : selectedOutputIndex) = held;
+}
+
+void MIDI_PORTS_Control::closeDevice (bool isInput, int index)
+{
+    if (index < 0)
+        return;
+
+    if (isInput)
+    {
+        if (auto* entry = inputDevices[index].get())
+            closeEntryInput (*entry);
+
+        inputOpen = false;
+
+        if (selectedInputIndex.load() == index)
+            selectedInputIndex = -1;
+    }
+    else
+    {
+        outputOpen = false;
+
+        if (auto* entry = outputDevices[index].get())
+            closeEntryOutput (*entry);
+
+        if (selectedOutputIndex.load() == index)
+            selectedOutputIndex = -1;
+    }
+}
+
+void MIDI_PORTS_Control::refreshInputNames()
+{
+    inputNames.clear();
+
+    for (auto& info : system.getAvailableInputs())
+        inputNames.add (info.name);
+}
+
+void MIDI_PORTS_Control::refreshOutputNames()
+{
+    outputNames.clear();
+
+    for (auto& info : system.getAvailableOutputs())
+        outputNames.add (info.name);
+}
+
+bool MIDI_PORTS_Control::openInputDevice (int deviceIndex, juce::MidiInputCallback* callback)
+{
+    selectedInputIndex = -1;
+    inputOpen = false;
+    refreshInputNames();
+
+    // One input at a time delivers to the device link.
+    for (auto* entry : inputDevices)
+        closeEntryInput (*entry);
+
+    auto* entry = inputDevices[deviceIndex].get();
+
+    if (entry == nullptr)
+        return false;
+
+    entry->input = system.openInput (entry->info.identifier, callback);
+
+    if (entry->input == nullptr)
+        return false;
+
+    inputOpen = true;
+    entry->input->start();
+    selectedInputIndex = deviceIndex;
+    return true;
+}
+
+bool MIDI_PORTS_Control::openOutputDevice (int deviceIndex)
+{
+    refreshOutputNames();
+    selectedOutputIndex = -1;
+    outputOpen = false;
+
+    // One output at a time: every send goes to the active one.
+    for (auto* entry : outputDevices)
+        closeEntryOutput (*entry);
+
+    auto* entry = outputDevices[deviceIndex].get();
+
+    if (entry == nullptr)
+        return false;
+
+    entry->output = system.openOutput (entry->info.identifier);
+
+    if (entry->output == nullptr)
+        return false;
+
+    entry->output->startBackgroundThread();
+    publishOutput (entry->output.get());
+    outputOpen = true;
+    selectedOutputIndex = deviceIndex;
+    return true;
+}
+
+//==============================================================================
+void MIDI_PORTS_Control::sendBlockNow (const juce::MidiBuffer& buffer)
+{
+    if (! outputOpen.load())
+        return;
+
+    if (const OutputUse out { *this })
+        out->sendBlockOfMessages (buffer, (double) clock.getMillisecondCounter(), 1000.0);
+}
+
+void MIDI_PORTS_Control::sendBlockAtTime (const juce::MidiBuffer& buffer, int delayMs, double sampleRate)
+{
+    if (! outputOpen.load())
+        return;
+
+    if (const OutputUse out { *this })
+        out->sendBlockOfMessages (buffer, clock.getMillisecondCounterHiRes() + delayMs,
+                                  sampleRate > 0.0 ? sampleRate : 44100.0);
+}
+
+void MIDI_PORTS_Control::sendMessageWithDelay (const juce::MidiMessage& message, int samplePosition, int delayMs, double sampleRate)
+{
+    if (! outputOpen.load())
+        return;
+
+    juce::MidiBuffer buffer;
+    buffer.addEvent (message, samplePosition);
+
+    if (const OutputUse out { *this })
+        out->sendBlockOfMessages (buffer, (double) clock.getMillisecondCounter() + delayMs,
+                                  sampleRate > 0.0 ? sampleRate : 44100.0);
+}
+
+void MIDI_PORTS_Control::sendShortMessage (int b0, int b1, int b2, int size)
+{
+    const uint8_t bytes[3] = { (uint8_t) b0, (uint8_t) b1, (uint8_t) b2 };
+    juce::MidiBuffer buffer;
+    buffer.addEvent (bytes, size, 0);
+    sendBlockNow (buffer);
+}
+
+namespace
+{
+    int channelNibble (int channel) noexcept { return juce::jlimit (0, 15, channel - 1); }
+    bool channelAccepted (int channel) noexcept { return channel >= 0 && channel <= 16; }
+}
+
+void MIDI_PORTS_Control::sendProgramChange (int channel, int program)
+{
+    if (outputOpen.load() && program >= 0 && program <= 127)
+        sendShortMessage (0xC0 | channelNibble (channel), program, 0, 2);
+}
+
+void MIDI_PORTS_Control::sendControlChange (int channel, int controller, int value)
+{
+    if (outputOpen.load() && channelAccepted (channel))
+        sendShortMessage (0xB0 | channelNibble (channel), controller & 0x7F, value & 0x7F, 3);
+}
+
+void MIDI_PORTS_Control::sendPolyPressure (int channel, int note, int value)
+{
+    if (outputOpen.load() && channelAccepted (channel))
+        sendShortMessage (0xA0 | channelNibble (channel), note & 0x7F, value & 0x7F, 3);
+}
+
+void MIDI_PORTS_Control::sendChannelPressure (int channel, int value)
+{
+    if (outputOpen.load() && channelAccepted (channel))
+        sendShortMessage (0xD0 | channelNibble (channel), value & 0x7F, 0, 2);
+}
+
+void MIDI_PORTS_Control::sendPitchBend (int channel, int value)
+{
+    if (outputOpen.load() && channelAccepted (channel))
+        sendShortMessage (0xE0 | channelNibble (channel), value & 0x7F, (value >> 7) & 0x7F, 3);
+}
+
+void MIDI_PORTS_Control::sendNoteOn (int channel, int note, int velocity)
+{
+    const int v = velocity & 0xFF;
+
+    if (outputOpen.load() && channelAccepted (channel))
+        sendShortMessage (0x90 | channelNibble (channel), note & 0x7F, v >= 0x80 ? 0x7F : v, 3);
+}
+
+void MIDI_PORTS_Control::sendNoteOff (int channel, int note)
+{
+    if (outputOpen.load() && channelAccepted (channel))
+        sendShortMessage (0x80 | channelNibble (channel), note & 0x7F, 0, 3);
+}
+
+void MIDI_PORTS_Control::sendSysEx (juce::MemoryBlock block)
+{
+    const auto size = (int) block.getSize();
+
+    if (! outputOpen.load() || size == 0)
+        return;
+
+    const int chunk = getSysExChunkSize();
+    auto* bytes = static_cast<const uint8_t*> (block.getData());
+
+    if (size <= chunk)
+    {
+        juce::MidiBuffer buffer;
+        buffer.addEvent (bytes, size, 0);
+        sendBlockNow (buffer);
+        return;
+    }
+
+    const std::lock_guard<std::mutex> oneAtATime (longSysExMutex);
+    const OutputUse out { *this };
+
+    if (! out)
+        return;
+
+    out->clearAllPendingMessages();
+    out->stopBackgroundThread();
+
+    for (int offset = 0; offset < size; offset += chunk)
+        out->sendMessageNow (bytes + offset, juce::jmin (chunk, size - offset));
+
+    out->startBackgroundThread();
+}

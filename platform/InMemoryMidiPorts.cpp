@@ -1,0 +1,422 @@
+#include "InMemoryMidiPorts.h"
+
+#include <thread>
+
+struct InMemoryMidiPorts::InputDevice
+{
+    juce::MidiDeviceInfo info;
+    bool openFails = false;
+    std::mutex callbackMutex;                    // held while a message is delivered
+    juce::MidiInputCallback* listening = nullptr; // set while a port of this device is started
+    int openCount = 0;
+};
+
+struct InMemoryMidiPorts::OutputDevice
+{
+    juce::MidiDeviceInfo info;
+    bool openFails = false;
+    mutable std::mutex logMutex;
+    std::vector<LogEntry> log;
+    Receiver receiver;
+    bool threadRunning = false;
+    int openCount = 0;
+    std::atomic<int> sendDelayMicros { 0 };
+};
+
+//==============================================================================
+class InMemoryMidiPorts::InputPort final : public MidiInputPort
+{
+public:
+    InputPort (InMemoryMidiPorts& o, std::shared_ptr<InputDevice> d, juce::MidiInputCallback* cb)
+        : owner (o), device (std::move (d)), callback (cb)
+    {
+    }
+
+    ~InputPort() override
+    {
+        stop();
+        {
+            const std::lock_guard<std::mutex> lock (owner.mutex);
+            --device->openCount;
+        }
+        owner.note ("close input " + device->info.name);
+    }
+
+    void start() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock (device->callbackMutex);
+            device->listening = callback;
+        }
+        owner.note ("start input " + device->info.name);
+    }
+
+    void stop() override
+    {
+        bool wasListening = false;
+        {
+            const std::lock_guard<std::mutex> lock (device->callbackMutex);
+            wasListening = device->listening == callback;
+
+            if (wasListening)
+                device->listening = nullptr;
+        }
+
+        if (wasListening)
+            owner.note ("stop input " + device->info.name);
+    }
+
+private:
+    InMemoryMidiPorts& owner;
+    std::shared_ptr<InputDevice> device;
+    juce::MidiInputCallback* callback;
+};
+
+class InMemoryMidiPorts::OutputPort final : public MidiOutputPort
+{
+public:
+    OutputPort (InMemoryMidiPorts& o, std::shared_ptr<OutputDevice> d)
+        : owner (o), device (std::move (d))
+    {
+    }
+
+    ~OutputPort() override
+    {
+        if (sendsRunning.load() != 0)
+            ++owner.closedDuringSend;
+
+        {
+            const std::lock_guard<std::mutex> lock (owner.mutex);
+            --device->openCount;
+        }
+        {
+            const std::lock_guard<std::mutex> lock (device->logMutex);
+            device->threadRunning = false;
+        }
+        owner.note ("close output " + device->info.name);
+    }
+
+    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) override
+    {
+        const Using use (*this);
+
+        for (const auto meta : buffer)
+            record (Action::block, meta.data, meta.numBytes, startMs + meta.samplePosition * 1000.0 / samplesPerSecond);
+    }
+
+    void sendMessageNow (const uint8_t* bytes, int size) override
+    {
+        const Using use (*this);
+        record (Action::now, bytes, size, 0.0);
+    }
+
+    void clearAllPendingMessages() override
+    {
+        const Using use (*this);
+        record (Action::cleared, nullptr, 0, 0.0);
+    }
+
+    void startBackgroundThread() override
+    {
+        const Using use (*this);
+        record (Action::threadStarted, nullptr, 0, 0.0);
+    }
+
+    void stopBackgroundThread() override
+    {
+        const Using use (*this);
+        record (Action::threadStopped, nullptr, 0, 0.0);
+    }
+
+private:
+    struct Using
+    {
+        explicit Using (OutputPort& p) : port (p)
+        {
+            ++port.sendsRunning;
+
+            if (const int delay = port.device->sendDelayMicros.load())
+                std::this_thread::sleep_for (std::chrono::microseconds (delay));
+        }
+
+        ~Using() { --port.sendsRunning; }
+
+        OutputPort& port;
+    };
+
+    void record (Action action, const uint8_t* bytes, int size, double timeMs)
+    {
+        Receiver receiver;
+        {
+            const std::lock_guard<std::mutex> lock (device->logMutex);
+
+            if (action == Action::threadStarted) device->threadRunning = true;
+            if (action == Action::threadStopped) device->threadRunning = false;
+
+            LogEntry entry { action, {}, timeMs };
+
+            if (bytes != nullptr && size > 0)
+                entry.bytes.assign (bytes, bytes + size);
+
+            device->log.push_back (std::move (entry));
+            receiver = device->receiver;
+        }
+
+        if (receiver && bytes != nullptr && size > 0)
+            receiver (bytes, size, timeMs);
+    }
+
+    InMemoryMidiPorts& owner;
+    std::shared_ptr<OutputDevice> device;
+    std::atomic<int> sendsRunning { 0 };
+};
+
+//==============================================================================
+InMemoryMidiPorts::InMemoryMidiPorts() = default;
+InMemoryMidiPorts::~InMemoryMidiPorts() = default;
+
+void InMemoryMidiPorts::note (const juce::String& event)
+{
+    std::function<void (const juce::String&)> hook;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        eventLog.add (event);
+        hook = onEvent;
+    }
+
+    if (hook)
+        hook (event);
+}
+
+juce::StringArray InMemoryMidiPorts::events() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return eventLog;
+}
+
+void InMemoryMidiPorts::addInput (const juce::String& name, const juce::String& identifier)
+{
+    const auto id = identifier.isEmpty() ? name : identifier;
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto& known = knownInputs[id];
+
+    if (known == nullptr)
+        known = std::make_shared<InputDevice>();
+
+    known->info = juce::MidiDeviceInfo (name, id);
+
+    for (auto& d : inputs)
+        if (d == known)
+            return;
+
+    inputs.push_back (known);
+}
+
+void InMemoryMidiPorts::addOutput (const juce::String& name, const juce::String& identifier)
+{
+    const auto id = identifier.isEmpty() ? name : identifier;
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto& known = knownOutputs[id];
+
+    if (known == nullptr)
+        known = std::make_shared<OutputDevice>();
+
+    known->info = juce::MidiDeviceInfo (name, id);
+
+    for (auto& d : outputs)
+        if (d == known)
+            return;
+
+    outputs.push_back (known);
+}
+
+void InMemoryMidiPorts::removeInput (const juce::String& identifier)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    inputs.erase (std::remove_if (inputs.begin(), inputs.end(),
+                                  [&] (auto& d) { return d->info.identifier == identifier; }),
+                  inputs.end());
+}
+
+void InMemoryMidiPorts::removeOutput (const juce::String& identifier)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    outputs.erase (std::remove_if (outputs.begin(), outputs.end(),
+                                   [&] (auto& d) { return d->info.identifier == identifier; }),
+                   outputs.end());
+}
+
+void InMemoryMidiPorts::setOpenFails (const juce::String& identifier, bool fails)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (auto it = knownInputs.find (identifier); it != knownInputs.end())
+        it->second->openFails = fails;
+
+    if (auto it = knownOutputs.find (identifier); it != knownOutputs.end())
+        it->second->openFails = fails;
+}
+
+std::shared_ptr<InMemoryMidiPorts::InputDevice> InMemoryMidiPorts::findInput (const juce::String& identifier) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto it = knownInputs.find (identifier);
+    return it != knownInputs.end() ? it->second : nullptr;
+}
+
+std::shared_ptr<InMemoryMidiPorts::OutputDevice> InMemoryMidiPorts::findOutput (const juce::String& identifier) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto it = knownOutputs.find (identifier);
+    return it != knownOutputs.end() ? it->second : nullptr;
+}
+
+bool InMemoryMidiPorts::sendToInput (const juce::String& identifier, const juce::MidiMessage& message)
+{
+    auto device = findInput (identifier);
+
+    if (device == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (device->callbackMutex);
+
+    if (device->listening == nullptr)
+        return false;
+
+    device->listening->handleIncomingMidiMessage (nullptr, message);
+    return true;
+}
+
+std::vector<InMemoryMidiPorts::LogEntry> InMemoryMidiPorts::outputLog (const juce::String& identifier) const
+{
+    if (auto device = findOutput (identifier))
+    {
+        const std::lock_guard<std::mutex> lock (device->logMutex);
+        return device->log;
+    }
+
+    return {};
+}
+
+std::vector<InMemoryMidiPorts::LogEntry> InMemoryMidiPorts::sentMessages (const juce::String& identifier) const
+{
+    std::vector<LogEntry> result;
+
+    for (auto& e : outputLog (identifier))
+        if (e.action == Action::block || e.action == Action::now)
+            result.push_back (e);
+
+    return result;
+}
+
+void InMemoryMidiPorts::clearOutputLog (const juce::String& identifier)
+{
+    if (auto device = findOutput (identifier))
+    {
+        const std::lock_guard<std::mutex> lock (device->logMutex);
+        device->log.clear();
+    }
+}
+
+void InMemoryMidiPorts::setOutputReceiver (const juce::String& identifier, Receiver receiver)
+{
+    if (auto device = findOutput (identifier))
+    {
+        const std::lock_guard<std::mutex> lock (device->logMutex);
+        device->receiver = std::move (receiver);
+    }
+}
+
+void InMemoryMidiPorts::setSendDelay (const juce::String& identifier, int microseconds)
+{
+    if (auto device = findOutput (identifier))
+        device->sendDelayMicros = microseconds;
+}
+
+int InMemoryMidiPorts::openOutputCount (const juce::String& identifier) const
+{
+    auto device = findOutput (identifier);
+    const std::lock_guard<std::mutex> lock (mutex);
+    return device != nullptr ? device->openCount : 0;
+}
+
+int InMemoryMidiPorts::openInputCount (const juce::String& identifier) const
+{
+    auto device = findInput (identifier);
+    const std::lock_guard<std::mutex> lock (mutex);
+    return device != nullptr ? device->openCount : 0;
+}
+
+bool InMemoryMidiPorts::isBackgroundThreadRunning (const juce::String& identifier) const
+{
+    if (auto device = findOutput (identifier))
+    {
+        const std::lock_guard<std::mutex> lock (device->logMutex);
+        return device->threadRunning;
+    }
+
+    return false;
+}
+
+//==============================================================================
+juce::Array<juce::MidiDeviceInfo> InMemoryMidiPorts::getAvailableInputs()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    juce::Array<juce::MidiDeviceInfo> result;
+
+    for (auto& d : inputs)
+        result.add (d->info);
+
+    return result;
+}
+
+juce::Array<juce::MidiDeviceInfo> InMemoryMidiPorts::getAvailableOutputs()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    juce::Array<juce::MidiDeviceInfo> result;
+
+    for (auto& d : outputs)
+        result.add (d->info);
+
+    return result;
+}
+
+std::unique_ptr<MidiInputPort> InMemoryMidiPorts::openInput (const juce::String& identifier, juce::MidiInputCallback* callback)
+{
+    std::shared_ptr<InputDevice> device;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        for (auto& d : inputs)
+            if (d->info.identifier == identifier && ! d->openFails)
+                device = d;
+
+        if (device == nullptr)
+            return {};
+
+        ++device->openCount;
+    }
+
+    note ("open input " + device->info.name);
+    return std::make_unique<InputPort> (*this, device, callback);
+}
+
+std::unique_ptr<MidiOutputPort> InMemoryMidiPorts::openOutput (const juce::String& identifier)
+{
+    std::shared_ptr<OutputDevice> device;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        for (auto& d : outputs)
+            if (d->info.identifier == identifier && ! d->openFails)
+                device = d;
+
+        if (device == nullptr)
+            return {};
+
+        ++device->openCount;
+    }
+
+    note ("open output " + device->info.name);
+    return std::make_unique<OutputPort> (*this, device);
+}

@@ -1,0 +1,329 @@
+// The settings file and the bank-data file.
+#include "support/DeviceTestSupport.h"
+#include "core/FactoryImage.h"
+#include "devicelink/DeviceFiles.h"
+#include "platform/SettingsFolder.h"
+
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace devtest;
+
+namespace
+{
+constexpr size_t bankImageSize = 2097178;
+
+Bytes settingsOfSize (size_t size, uint8_t fill)
+{
+    Bytes s (size, fill);
+
+    if (size > 222)
+    {
+        s[6] = 2;
+        s[222] = 90;
+    }
+
+    return s;
+}
+
+Bytes bankBytes (const Bank_Program& bank)
+{
+    auto* p = reinterpret_cast<const uint8_t*> (bank.data.getRawDataPointer());
+    return Bytes (p, p + bank.data.size());
+}
+
+Bytes factoryBank (int n)
+{
+    auto* p = reinterpret_cast<const uint8_t*> (FactoryImage::bankData (n));
+    return Bytes (p, p + FactoryImage::bankBytes);
+}
+
+// A bank-data image whose record r is filled with (r * 7 + 3) & 0xFF.
+Bytes patternImage (size_t size)
+{
+    Bytes image (size, 0);
+    const char* head = "TAKE5   Data>";
+    std::copy (head, head + std::min<size_t> (13, size), image.begin());
+
+    for (size_t i = 13; i < size; ++i)
+        image[i] = (uint8_t) ((((i - 13) / 4096) * 7 + 3) & 0xFF);
+
+    return image;
+}
+
+Bytes recordOf (const Bytes& image, int record)
+{
+    Bytes r (4096, 0);
+    const size_t start = 13 + (size_t) record * 4096;
+
+    for (size_t i = 0; i < 4096 && start + i < image.size(); ++i)
+        r[i] = image[start + i];
+
+    return r;
+}
+}
+
+TEST (DeviceSettingsFile, SizeDecidesBetweenFileAndDefaults)
+{
+    const struct { size_t size; bool taken; size_t sizeAfterSave; } cases[] = {
+        { 399, false, 400 },
+        { 400, true, 400 },
+        { 500, true, 500 },
+        { 0, false, 400 },
+    };
+
+    for (auto& c : cases)
+    {
+        DeviceRig rig;
+        const auto file = rig.settings.file ("TAKE5_plugst.dat");
+        const auto content = settingsOfSize (c.size, 0x05);
+        writeFile (file, content);
+
+        auto& d = rig.start();
+        EXPECT_EQ (file.getSize(), (juce::int64) c.size) << "start-up leaves the file alone, size " << c.size;
+        EXPECT_EQ ((size_t) d.settings.getSize(), c.taken ? c.size : 400u) << c.size;
+        EXPECT_EQ (d.midiChannel.load(), c.taken ? 2 : 1) << c.size;
+        EXPECT_EQ (d.getSettingsByte (222), c.taken ? 90 : 100) << c.size;
+        EXPECT_EQ (d.getSettingsByte (399), c.taken ? 0x05 : 0) << c.size;
+
+        d.loadSaveSettingsFile (1);
+        const auto saved = readFile (file);
+        EXPECT_EQ (saved.size(), c.sizeAfterSave) << c.size;
+
+        if (c.taken)
+            EXPECT_EQ (Bytes (saved.begin() + 300, saved.end()), Bytes (content.begin() + 300, content.end())) << c.size;
+    }
+}
+
+TEST (DeviceSettingsFile, KeyVelocityBelowTwentyAsSignedByteBecomesHundred)
+{
+    const struct { uint8_t stored, loaded; } cases[] = { { 5, 100 }, { 200, 100 }, { 0x80, 100 }, { 19, 100 }, { 20, 20 }, { 127, 127 } };
+
+    for (auto c : cases)
+    {
+        DeviceRig rig;
+        auto content = settingsOfSize (400, 0);
+        content[222] = c.stored;
+        writeFile (rig.settings.file ("TAKE5_plugst.dat"), content);
+        EXPECT_EQ (rig.start().getSettingsByte (222), c.loaded) << (int) c.stored;
+    }
+}
+
+TEST (DeviceSettingsFile, IntsAreBigEndianAndScaleAndEditorSizeFallBack)
+{
+    DeviceRig rig;
+    auto& d = rig.start();
+
+    d.setSettingsInt (20, 1000);
+    EXPECT_EQ (hex ({ (uint8_t) d.getSettingsByte (20), (uint8_t) d.getSettingsByte (21),
+                      (uint8_t) d.getSettingsByte (22), (uint8_t) d.getSettingsByte (23) }), "00 00 03 E8");
+    EXPECT_EQ (d.getSettingsInt (20), 1000);
+    d.setSettingsInt (40, -2);
+    EXPECT_EQ (d.getSettingsByte (40), 0xFF);
+    EXPECT_EQ (d.getSettingsByte (43), 0xFE);
+    EXPECT_EQ (d.getSettingsInt (40), -2);
+
+    // Offsets past the block neither read nor write.
+    d.setSettingsInt (398, 0x01020304);
+    EXPECT_EQ (d.getSettingsByte (398), 1);
+    EXPECT_EQ (d.getSettingsByte (399), 2);
+    EXPECT_EQ (d.getSettingsByte (400), 0);
+
+    const struct { int stored; float scale; } scales[] = { { 1000, 1.0f }, { 500, 0.5f }, { 100, 0.1f }, { 99, 1.0f }, { 1001, 1.0f }, { -500, 1.0f } };
+
+    for (auto s : scales)
+    {
+        d.setSettingsInt (28, s.stored);
+        EXPECT_FLOAT_EQ (d.getUiScale(), s.scale) << s.stored;
+    }
+
+    d.setUiScale (0.7319f);
+    EXPECT_EQ (d.getSettingsInt (28), 731);
+
+    const struct { int stored, screenW, screenH, width, height; } sizes[] = {
+        { 1200, 1920, 1080, 1200, 712 },
+        { 455, 1920, 1080, 455, 455 },
+        { 454, 1920, 1080, 1000, 454 },
+        { 298, 1920, 1080, 1000, 712 },
+        { 0, 3000, 800, 2760, 712 },
+        { 2000, 1920, 712, 1000, 700 },
+        { 300, 1920, 1080, 1000, 300 },
+    };
+
+    for (auto s : sizes)
+    {
+        d.setScreenSize (s.screenW, s.screenH);
+        d.setSettingsInt (20, s.stored);
+        d.setSettingsInt (24, s.stored);
+        EXPECT_EQ (d.getEditorWidth(), s.width) << s.stored;
+        EXPECT_EQ (d.getEditorHeight(), s.height) << s.stored;
+    }
+}
+
+TEST (DeviceSettingsFile, FolderInTheWayIsLeftAloneAndDefaultsUsed)
+{
+    DeviceRig rig;
+    rig.settings.file ("TAKE5_plugst.dat").createDirectory();
+    rig.settings.file ("TAKE5_data.dat").createDirectory();
+
+    auto& d = rig.start();
+    EXPECT_EQ (d.getSettingsByte (222), 100);
+    EXPECT_EQ (bankBytes (*d.banks[5]), factoryBank (5));
+
+    rig.stop();
+    EXPECT_TRUE (rig.settings.file ("TAKE5_plugst.dat").isDirectory());
+    EXPECT_TRUE (rig.settings.file ("TAKE5_data.dat").isDirectory());
+}
+
+TEST (DeviceBankData, AllBanksRoundTripThroughTheFile)
+{
+    DeviceRig rig;
+    juce::Random random (1234);
+    std::vector<Bytes> written;
+
+    {
+        auto& d = rig.start();
+
+        for (int b = 0; b < 32; ++b)
+        {
+            Bytes bank (65536);
+
+            for (auto& x : bank)
+                x = (uint8_t) random.nextInt (256);
+
+            d.banks[b]->data.clearQuick();
+            d.banks[b]->data.addArray (reinterpret_cast<const char*> (bank.data()), (int) bank.size());
+            written.push_back (bank);
+        }
+
+        rig.stop();
+    }
+
+    const auto file = readFile (rig.settings.file ("TAKE5_data.dat"));
+    ASSERT_EQ (file.size(), bankImageSize);
+    EXPECT_EQ (std::string (file.begin(), file.begin() + 13), "TAKE5   Data>");
+    EXPECT_EQ (std::string (file.end() - 13, file.end()), "<TAKE5   Data");
+
+    auto& again = rig.start();
+
+    for (int b = 0; b < 32; ++b)
+        EXPECT_EQ (bankBytes (*again.banks[b]), written[(size_t) b]) << "bank " << b;
+}
+
+TEST (DeviceBankData, FileSizeDecidesBetweenFileAndFactoryBanks)
+{
+    const struct { size_t size; bool taken; const char* what; } cases[] = {
+        { bankImageSize, true, "exact size" },
+        { 2097152, true, "512 records, no markers: zero tail" },
+        { 2097164, true, "tail marker missing" },
+        { 512 * 4096 + 4095, true, "largest size taken" },
+        { 2097000, false, "511 records" },
+        { 513 * 4096, false, "513 records" },
+        { 0, false, "empty" },
+        { 3 * 1024 * 1024, false, "oversized" },
+    };
+
+    for (auto& c : cases)
+    {
+        DeviceRig rig;
+        auto image = patternImage (c.size);
+
+        if (c.size == bankImageSize)
+            std::fill (image.end() - 13, image.end(), 'x'); // damaged marker texts are not checked
+
+        writeFile (rig.settings.file ("TAKE5_data.dat"), image);
+        auto& d = rig.start();
+
+        for (int b : { 0, 15, 16, 31 })
+        {
+            if (c.taken)
+            {
+                Bytes expected;
+
+                for (int r = 0; r < 16; ++r)
+                {
+                    const auto rec = recordOf (image, b * 16 + r);
+                    expected.insert (expected.end(), rec.begin(), rec.end());
+                }
+
+                EXPECT_EQ (bankBytes (*d.banks[b]), expected) << c.what << ", bank " << b;
+            }
+            else
+            {
+                EXPECT_EQ (bankBytes (*d.banks[b]), factoryBank (b % 16)) << c.what << ", bank " << b;
+            }
+        }
+    }
+}
+
+TEST (DeviceBankData, ImageAlwaysHoldsFiveHundredTwelveRecords)
+{
+    DeviceRig rig;
+    auto& d = rig.start();
+
+    // However a bank came to hold fewer programs, the image keeps every slot.
+    d.banks[3]->data.removeRange (3 * 4096, 13 * 4096);
+    ASSERT_EQ (d.banks[3]->getNumPrograms(), 3);
+
+    const auto image = bytesOf (d.buildBankDataImage());
+    ASSERT_EQ (image.size(), bankImageSize);
+    EXPECT_EQ (recordOf (image, 3 * 16 + 2), bytesOf (d.banks[3]->getProgramBytes (2)));
+    EXPECT_EQ (recordOf (image, 3 * 16 + 3), Bytes (4096, 0));
+    EXPECT_EQ (recordOf (image, 4 * 16), bytesOf (d.banks[4]->getProgramBytes (0)));
+
+    ASSERT_TRUE (d.writeBankDataFile());
+    EXPECT_EQ (readFile (rig.settings.file ("TAKE5_data.dat")), image);
+}
+
+TEST (DeviceBankData, FailedWriteLeavesTheOldFileWhole)
+{
+    DeviceRig rig;
+    auto& d = rig.start();
+    const auto file = rig.settings.file ("TAKE5_data.dat");
+    const auto old = patternImage (bankImageSize);
+    writeFile (file, old);
+
+    // Cap the size of any file this process writes: the new image cannot be written whole.
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previousLimit {};
+    getrlimit (RLIMIT_FSIZE, &previousLimit);
+    rlimit capped = previousLimit;
+    capped.rlim_cur = 1024 * 1024;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &capped), 0);
+
+    const bool written = d.writeBankDataFile();
+
+    setrlimit (RLIMIT_FSIZE, &previousLimit);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (written);
+    EXPECT_EQ (readFile (file), old);
+
+    // No half-written temporary is left behind.
+    EXPECT_EQ (rig.settings.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3);
+    EXPECT_EQ (rig.settings.folder().findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
+
+    EXPECT_TRUE (d.writeBankDataFile());
+    EXPECT_EQ (readFile (file), bytesOf (d.buildBankDataImage()));
+}
+
+TEST (DeviceSettingsFolder, BesideTheApplicationDataFolderUnlessOverridden)
+{
+    ScopedSettingsFolder scoped; // restores the variable afterwards
+    EXPECT_EQ (getSettingsFolder(), scoped.folder());
+
+    const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getParentDirectory().getChildFile ("ZoraDittings");
+
+    for (const char* value : { "", static_cast<const char*> (nullptr) })
+    {
+        if (value != nullptr)
+            setenv ("MORVIK_SETTINGS_DIR", value, 1);
+        else
+            unsetenv ("MORVIK_SETTINGS_DIR");
+
+        EXPECT_EQ (getSettingsFolder(), expected);
+        EXPECT_EQ (getBankDataFile(), expected.getChildFile ("TAKE5_data.dat"));
+    }
+}

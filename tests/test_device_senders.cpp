@@ -1,0 +1,168 @@
+// The port senders: SysEx chunking, the guards of the short messages and send times.
+#include "support/DeviceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace devtest;
+using Action = InMemoryMidiPorts::Action;
+
+namespace
+{
+struct SenderRig : DeviceRig
+{
+    SenderRig()
+    {
+        ports->addOutput ("Synth Out");
+        writeFile (settings.file ("Take5plports.dat"), portsFile ("NONE", "Synth Out", "NONE", "0"));
+        start();
+        ports->clearOutputLog ("Synth Out");
+    }
+
+    MIDI_PORTS_Control& out() { return *device->ports; }
+    std::vector<InMemoryMidiPorts::LogEntry> log() { return ports->outputLog ("Synth Out"); }
+};
+
+juce::MemoryBlock sysEx (int size)
+{
+    juce::MemoryBlock block ((size_t) size);
+    auto* b = static_cast<uint8_t*> (block.getData());
+
+    for (int i = 0; i < size; ++i)
+        b[i] = (uint8_t) (i % 101);
+
+    b[0] = 0xF0;
+    b[size - 1] = 0xF7;
+    return block;
+}
+}
+
+TEST (DeviceSenders, LongSysExGoesOutInChunksShortOneThroughTheQueue)
+{
+    const struct { int size, choice; std::vector<int> pieces; } cases[] = {
+        { 4693, 0, { 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 85 } },
+        { 512, 0, { 256, 256 } },
+        { 257, 0, { 256, 1 } },
+        { 258, 0, { 256, 2 } },
+        { 6001, 1, { 6000, 1 } },
+        { 256, 0, {} },
+        { 4695, 1, {} },
+        { 6000, 1, {} },
+        { 3, 0, {} },
+    };
+
+    for (auto& c : cases)
+    {
+        SenderRig rig;
+        rig.out().sysExChunkChoice = c.choice;
+        const auto block = sysEx (c.size);
+        rig.out().sendSysEx (block);
+        const auto log = rig.log();
+
+        if (c.pieces.empty())
+        {
+            ASSERT_EQ (log.size(), 1u) << c.size;
+            EXPECT_EQ (log[0].action, Action::block) << c.size;
+            EXPECT_EQ (log[0].bytes, bytesOf (block)) << c.size;
+            continue;
+        }
+
+        ASSERT_EQ (log.size(), c.pieces.size() + 3) << c.size;
+        EXPECT_EQ (log[0].action, Action::cleared) << c.size;
+        EXPECT_EQ (log[1].action, Action::threadStopped) << c.size;
+        EXPECT_EQ (log.back().action, Action::threadStarted) << c.size;
+
+        Bytes joined;
+
+        for (size_t i = 0; i < c.pieces.size(); ++i)
+        {
+            const auto& piece = log[i + 2];
+            EXPECT_EQ (piece.action, Action::now) << c.size;
+            EXPECT_EQ ((int) piece.bytes.size(), c.pieces[i]) << c.size << " piece " << i;
+            joined.insert (joined.end(), piece.bytes.begin(), piece.bytes.end());
+        }
+
+        EXPECT_EQ (joined, bytesOf (block)) << c.size;
+        EXPECT_TRUE (rig.ports->isBackgroundThreadRunning ("Synth Out")) << c.size;
+    }
+}
+
+TEST (DeviceSenders, ShortMessagesAreGuardedAndMasked)
+{
+    SenderRig rig;
+    auto& p = rig.out();
+
+    const struct { const char* what; std::function<void()> send; const char* bytes; } cases[] = {
+        { "note on, velocity above 127", [&] { p.sendNoteOn (1, 60, 200); }, "90 3C 7F" },
+        { "note on, velocity 256 is byte 0", [&] { p.sendNoteOn (1, 60, 256); }, "90 3C 00" },
+        { "note on, channel 16", [&] { p.sendNoteOn (16, 200, 127); }, "9F 48 7F" },
+        { "note off", [&] { p.sendNoteOff (2, 61); }, "81 3D 00" },
+        { "note off, channel 17", [&] { p.sendNoteOff (17, 61); }, "" },
+        { "control change, channel 17", [&] { p.sendControlChange (17, 7, 100); }, "" },
+        { "control change, channel -1", [&] { p.sendControlChange (-1, 7, 100); }, "" },
+        { "control change, channel 0 as 1", [&] { p.sendControlChange (0, 7, 100); }, "B0 07 64" },
+        { "control change, masked", [&] { p.sendControlChange (16, 200, 300); }, "BF 48 2C" },
+        { "program change", [&] { p.sendProgramChange (0, 5); }, "C0 05" },
+        { "program change 128", [&] { p.sendProgramChange (1, 128); }, "" },
+        { "program change -1", [&] { p.sendProgramChange (1, -1); }, "" },
+        { "program change, channel -3 as 1", [&] { p.sendProgramChange (-3, 5); }, "C0 05" },
+        { "program change, channel 17 as 16", [&] { p.sendProgramChange (17, 5); }, "CF 05" },
+        { "poly pressure", [&] { p.sendPolyPressure (2, 130, 64); }, "A1 02 40" },
+        { "poly pressure, channel 17", [&] { p.sendPolyPressure (17, 1, 1); }, "" },
+        { "channel pressure", [&] { p.sendChannelPressure (3, 255); }, "D2 7F" },
+        { "channel pressure, channel 18", [&] { p.sendChannelPressure (18, 1); }, "" },
+        { "pitch bend centre", [&] { p.sendPitchBend (2, 8192); }, "E1 00 40" },
+        { "pitch bend top", [&] { p.sendPitchBend (1, 16383); }, "E0 7F 7F" },
+        { "pitch bend bottom", [&] { p.sendPitchBend (1, 0); }, "E0 00 00" },
+        { "pitch bend, channel 17", [&] { p.sendPitchBend (17, 0); }, "" },
+    };
+
+    for (auto& c : cases)
+    {
+        rig.ports->clearOutputLog ("Synth Out");
+        c.send();
+        const auto log = rig.log();
+
+        if (*c.bytes == 0)
+        {
+            EXPECT_TRUE (log.empty()) << c.what;
+            continue;
+        }
+
+        ASSERT_EQ (log.size(), 1u) << c.what;
+        EXPECT_EQ (log[0].action, Action::block) << c.what;
+        EXPECT_EQ (hex (log[0].bytes), c.bytes) << c.what;
+        EXPECT_DOUBLE_EQ (log[0].timeMs, 5000.0) << c.what << ": leaves at once";
+    }
+}
+
+TEST (DeviceSenders, TimedBlocksStartAtNowPlusTheDelay)
+{
+    SenderRig rig;
+    auto& p = rig.out();
+    rig.clock->set (7000.25);
+
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0);
+    block.addEvent (juce::MidiMessage::controllerEvent (1, 7, 2), 480);
+
+    p.sendBlockAtTime (block, 25, 48000.0);
+    p.sendBlockNow (block);
+    p.sendMessageWithDelay (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0, 10, 48000.0);
+    p.sendMessageWithDelay (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 90), 480, 10, 48000.0);
+
+    const auto log = rig.log();
+    ASSERT_EQ (log.size(), 6u);
+
+    // At the high-resolution time plus the delay, positions counted in samples.
+    EXPECT_DOUBLE_EQ (log[0].timeMs, 7025.25);
+    EXPECT_DOUBLE_EQ (log[1].timeMs, 7035.25);
+
+    // Now, at whole milliseconds, positions counted in milliseconds.
+    EXPECT_DOUBLE_EQ (log[2].timeMs, 7000.0);
+    EXPECT_DOUBLE_EQ (log[3].timeMs, 7480.0);
+
+    // Host thru: the millisecond counter plus the delay, the position within the block.
+    EXPECT_DOUBLE_EQ (log[4].timeMs, 7010.0);
+    EXPECT_DOUBLE_EQ (log[5].timeMs, 7020.0);
+    EXPECT_EQ (hex (log[5].bytes), "90 3D 5A");
+}
