@@ -117,12 +117,24 @@ public:
     int findMidiInputIndex (const juce::String& name) const;
     int findMidiOutputIndex (const juce::String& name) const;
 
-    // Outbound MIDI and the NRPN table: filled in with the outbound MIDI code.
-    void initNrpnTables() {}
-    void restoreLatencySettings() {}
-    void sendDeviceRequest (int, int, int) {}
-    void sendNoteOn (int, int, int) {}
-    void sendNoteOff (int, int) {}
+    // Outbound MIDI (OutboundMidi.cpp)
+    void initNrpnTables();
+    void sendParameter (int parameterIndex, int value, int delayMs, double sampleRate);
+    void sendParameterWithLatency (int parameterIndex, int value);
+    void sendParameterNow (int parameterIndex, int value);
+    void sendVolume (int parameterIndex, int value, int delayMs, double sampleRate);
+    void sendNrpn (int nrpn, int value);
+    void sendNoteOn (int channel, int note, int velocity);
+    void sendNoteOff (int channel, int note);
+    void sendPitchWheel (int channel, int value);
+    void sendModWheel (int channel, int value);
+    void sendDeviceRequest (int kind, int bank, int program);
+    void requestGlobalParameters();
+    void selectProgram (int bank, int slot, bool send, bool notify);
+    int latencyDelay (int rateCode) const;
+    void sendClockBlock (const juce::MidiBuffer& buffer, int sampleRate);
+    void storeLatencySettings (int preset, const juce::Array<int>& delays);
+    void restoreLatencySettings();
 
     // juce::MidiInputCallback
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
