@@ -7,7 +7,13 @@
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v)
-    : variant (v)
+    : MorvikAudioProcessor (v, getDefaultMidiPortSystem(), getDefaultMillisecondClock())
+{
+}
+
+MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v, std::shared_ptr<MidiPortSystem> ports,
+                                            std::shared_ptr<MillisecondClock> clock)
+    : variant (v), device (std::move (ports), std::move (clock))
 {
     lastPositionInfo.resetToDefault();
 
@@ -40,6 +46,9 @@ MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v)
 
 MorvikAudioProcessor::~MorvikAudioProcessor()
 {
+    for (int h = 0; h < ParameterTableSize; ++h)
+        endParameterGesture (h);
+
     stopTimer();
     device.removeChangeListener (this);
 }
@@ -110,12 +119,5 @@ void MorvikAudioProcessor::changeProgramName (int index, const juce::String& new
     device.loadCurrentProgramToEditBuffer();
 }
 
-//==============================================================================
-void MorvikAudioProcessor::setParameter (int, float) {}
-void MorvikAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*) {}
-void MorvikAudioProcessor::timerCallback() {}
-void MorvikAudioProcessor::seqPolyParameterChanged (int, int, bool, bool) {}
-void MorvikAudioProcessor::deviceParameterChanged (int, int) {}
-void MorvikAudioProcessor::flushPendingChanges() {}
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -33,6 +33,10 @@ public:
     static constexpr int numPrograms = 128;
 
     explicit MorvikAudioProcessor (BuildVariant variant = BuildVariant::instrument);
+
+    // With other MIDI ports and clock than the platform's (tests and benchmarks).
+    MorvikAudioProcessor (BuildVariant variant, std::shared_ptr<MidiPortSystem> ports,
+                          std::shared_ptr<MillisecondClock> clock);
     ~MorvikAudioProcessor() override;
 
     const juce::String getName() const override { return "TAKE 5 Morvik"; }
@@ -85,6 +89,12 @@ public:
     void seqPolyParameterChanged (int deviceIndex, int value, bool tellHost, bool postEvent) override;
     void deviceParameterChanged (int deviceIndex, int value) override;
     void flushPendingChanges() override;
+
+    void setDeviceParameter (int deviceIndex, int value);
+    void beginParameterGesture (int hostIndex);
+    void endParameterGesture (int hostIndex);
+    void setHostFromDevice (int deviceIndex, double normalised, bool endNow);
+    void setHostParameterNow (int hostIndex, double normalised);
 
     void initSynthParameterTable();
     void initSequencerParameterTable();
