@@ -68,7 +68,7 @@ const juce::String MorvikAudioProcessor::getParameterName (int hostIndex)
     if (juce::isPositiveAndBelow (hostIndex, mappedHostCount))
     {
         const auto d = (size_t) parameterMap.hostToDevice[(size_t) hostIndex];
-        return table.name[d].isNotEmpty() ? table.name[d] : table.label[d];
+        return table.name[d].isNotEmpty() ? table.name[d] : table.getLabel ((int) d);
     }
 
     if (juce::isPositiveAndBelow (hostIndex, numHostParameters))

@@ -1,0 +1,207 @@
+// The editor shell and the part of the main window it needs: start size, size limits, the
+// corner, the zoom rule, event refreshes, opening and closing without touching ports or files,
+// and pictures of the whole front panel.
+#include "test_controls_rig.h"
+#include "support/DeviceTestSupport.h"
+#include "core/PluginEditor.h"
+#include "editor/EditorPanel.h"
+#include "editor/MainComp.h"
+#include "panel/GroupClass.h"
+#include "panel/Indicators.h"
+#include "panel/VyrCont.h"
+#include "platform/InMemoryMidiPorts.h"
+
+using namespace paneltest;
+
+namespace
+{
+class EditorShell : public gui::GuiTest
+{
+protected:
+    EditorShell()  { setDefaultMidiPortSystem (ports); }
+    ~EditorShell() override { setDefaultMidiPortSystem (nullptr); }
+
+    std::unique_ptr<MorvikAudioProcessorEditor> open (MorvikAudioProcessor& p)
+    {
+        return std::make_unique<MorvikAudioProcessorEditor> (p);
+    }
+
+    void storeSize (MorvikAudioProcessor& p, int w, int h)
+    {
+        p.device.setSettingsInt (20, w);
+        p.device.setSettingsInt (24, h);
+    }
+
+    devtest::ScopedSettingsFolder folder;
+    std::shared_ptr<InMemoryMidiPorts> ports = std::make_shared<InMemoryMidiPorts>();
+};
+}
+
+TEST_F (EditorShell, OpensAtTheStoredSizeThenFollowsTheZoom)
+{
+    struct Case { int w, h; juce::Point<int> first; };
+
+    // Limits apply to the corner only, so 100 x 100 is taken as stored.
+    for (auto c : { Case { 1200, 650, { 1200, 650 } }, Case { 80, 650, { 1000, 700 } }, Case { 1200, 80, { 1000, 700 } },
+                    Case { 100, 100, { 100, 100 } } })
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        MorvikAudioProcessor processor; // the first editor of an instance reads the stored size as it is
+        storeSize (processor, c.w, c.h);
+        processor.device.setSettingsInt (40, 0); // a panel 540 high: scale 1
+
+        auto editor = open (processor);
+        auto* main = editor->getMainComp();
+
+        // Before the zoom broadcast arrives the shell has its first size.
+        EXPECT_EQ (editor->getWidth(), c.first.x);
+        EXPECT_EQ (editor->getHeight(), c.first.y);
+
+        gui::deliverPendingMessages();
+        EXPECT_EQ (main->shellHeight, 560);
+        EXPECT_EQ (editor->getHeight(), 560);
+        EXPECT_EQ (editor->getWidth(), main->getWidth());
+        EXPECT_EQ (main->getEditorPanel()->getHeight(), 540);
+        EXPECT_EQ (main->getEditorPanel()->getZoomHandle().percent, 100);
+    }
+}
+
+TEST_F (EditorShell, CornerChangesTheWidthOnlyWithinLimits)
+{
+    MorvikAudioProcessor processor;
+    storeSize (processor, 1000, 560);
+    auto editor = open (processor);
+    gui::deliverPendingMessages();
+    ASSERT_EQ (editor->getHeight(), 560);
+
+    auto* corner = editor->getResizeCorner();
+    ASSERT_NE (corner, nullptr);
+    EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (1000 - 16, 560 - 16, 16, 16));
+
+    for (auto [dx, dy, width] : { std::tuple { 200, 100, 1200 }, { -900, -300, 454 }, { 5000, 0, 2760 } })
+    {
+        gui::Mouse mouse (*corner);
+        mouse.press (8, 8);
+        mouse.drag (8.0f + (float) dx, 8.0f + (float) dy);
+        mouse.release (8.0f + (float) dx, 8.0f + (float) dy);
+
+        EXPECT_EQ (editor->getWidth(), width) << dx;
+        EXPECT_EQ (editor->getHeight(), 560) << dx;
+        EXPECT_EQ (editor->getMainComp()->getWidth(), width);
+        EXPECT_EQ (editor->getMainComp()->getHeight(), 560);
+        EXPECT_EQ (processor.device.getSettingsInt (20), width);
+    }
+
+    // The bottom strip spans the panel.
+    EXPECT_EQ (editor->getMainComp()->getEditorPanel()->getSection (20)->getWidth(), 2760);
+}
+
+TEST_F (EditorShell, ZoomRule)
+{
+    MorvikAudioProcessor processor;
+    storeSize (processor, 1000, 560);
+    auto editor = open (processor);
+    auto* main = editor->getMainComp();
+    auto* panel = main->getEditorPanel();
+
+    struct Case { int height, panel, percent; };
+
+    for (auto c : { Case { 200, 258, 43 }, Case { 2000, 540, 100 }, Case { 289, 289, 50 }, Case { 288, 288, 49 } })
+    {
+        main->applyZoom (MainComp::zoomRescaleAndRepaint, c.height);
+        gui::deliverPendingMessages();
+        EXPECT_EQ (panel->getHeight(), c.panel) << c.height;
+        EXPECT_EQ (panel->getZoomHandle().percent, c.percent) << c.height;
+        EXPECT_EQ (editor->getHeight(), c.panel + 20) << c.height;
+        EXPECT_EQ (processor.device.getSettingsInt (28), (int) (MainComp::scaleForHeight (c.height) * 1000.0f));
+    }
+
+    // At 0.5 the sections sit at half their places, moved down by the menu bar.
+    main->applyZoom (MainComp::zoomRescale, 289);
+    EXPECT_EQ (panel->getSection (1)->getBounds(), juce::Rectangle<int> (238, 120, 202, 105));
+}
+
+// A change arriving through the device link repaints its control and runs the section's reaction.
+TEST_F (EditorShell, DeviceEventsRefreshTheControls)
+{
+    MorvikAudioProcessor processor;
+    auto editor = open (processor);
+    gui::deliverPendingMessages();
+    auto* panel = editor->getMainComp()->getEditorPanel();
+    auto* fx = panel->getSection (10);
+
+    processor.device.setEditBufferValue (46, 5);
+    processor.device.postEvent (EventParameterChanged + 46);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (processor.table.getLabel (47), "DEPTH");
+    EXPECT_FALSE (fx->controlFor (50)->isVisible());
+
+    processor.device.setEditBufferValue (46, 1);
+    processor.device.postEvent (EventEditBufferLoaded);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (processor.table.getLabel (48), "DELAY TIME");
+    EXPECT_TRUE (fx->controlFor (50)->isVisible());
+}
+
+TEST_F (EditorShell, OpeningAndClosingTouchesNoPortAndNoFile)
+{
+    ports->addInput ("Take 5 In");
+    ports->addOutput ("Take 5 Out");
+
+    MorvikAudioProcessor processor;
+    auto& device = processor.device;
+    const bool inputOpen = device.ports->inputOpen.load(), outputOpen = device.ports->outputOpen.load();
+    const int opensIn = ports->openInputCount ("Take 5 In"), opensOut = ports->openOutputCount ("Take 5 Out");
+
+    const auto snapshot = [&]
+    {
+        juce::StringArray listing;
+
+        for (const auto& f : folder.folder().findChildFiles (juce::File::findFiles, true))
+            listing.add (f.getFileName() + " " + juce::String (f.getSize()) + " " + juce::String (f.getLastModificationTime().toMilliseconds()));
+
+        return listing.joinIntoString ("\n");
+    };
+    const auto before = snapshot();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto editor = open (processor);
+        gui::deliverPendingMessages();
+        editor.reset();
+        gui::deliverPendingMessages();
+    }
+
+    EXPECT_EQ (snapshot(), before);
+    EXPECT_EQ (device.ports->inputOpen.load(), inputOpen);
+    EXPECT_EQ (device.ports->outputOpen.load(), outputOpen);
+    EXPECT_EQ (ports->openInputCount ("Take 5 In"), opensIn);
+    EXPECT_EQ (ports->openOutputCount ("Take 5 Out"), opensOut);
+    EXPECT_TRUE (device.stateListeners.isEmpty());
+}
+
+// Pictures for a person to look at: the whole front panel at scale 1 and 0.5, in the build folder.
+TEST_F (EditorShell, PaintsTheWholeFrontPanel)
+{
+    MorvikAudioProcessor processor;
+    storeSize (processor, 2760, 560);
+    auto editor = open (processor);
+    gui::deliverPendingMessages();
+    auto* main = editor->getMainComp();
+    const auto folderOut = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+
+    for (auto [height, name] : { std::pair { 540, "front_panel_scale_100.png" }, { 289, "front_panel_scale_050.png" } })
+    {
+        main->applyZoom (MainComp::zoomRescaleAndRepaint, height);
+        gui::deliverPendingMessages();
+
+        const auto image = gui::paintToImage (*editor, juce::Colours::black);
+        EXPECT_GT (gui::countInk (image, [] (juce::Colour c) { return c.getBrightness() > 0.5f; }), 1000);
+
+        const auto file = folderOut.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+}
