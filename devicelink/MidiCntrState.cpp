@@ -13,7 +13,10 @@ MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortSystem> system, std::share
 {
     // Incoming notes are queued from the MIDI input thread and taken on the audio thread.
     deviceNoteQueue.ensureSize (8192);
+    deviceNoteScratch.ensureSize (8192);
+    nrpnSendBuffer.ensureSize (64);
     sysexBuffer.ensureStorageAllocated (8192);
+    sysexMessage.ensureStorageAllocated (8192);
     initialise();
 }
 
@@ -219,11 +222,18 @@ void MidiCntrState::sendControllerValue (int parameterIndex, int value)
     {
         const int controller = parameterIndex - firstController;
 
-        // A controller that is part of an NRPN message spoils the running NRPN state.
+        // A controller that is part of an NRPN message spoils the running NRPN state; reset and
+        // send under the NRPN lock so that no parameter send slips in between.
         if (controller == 6 || controller == 38 || controller == 98 || controller == 99)
+        {
+            const juce::ScopedLock sl (nrpnSendLock);
             lastNrpnParameter = -1;
-
-        ports->sendControlChange (channel, controller, value);
+            ports->sendControlChange (channel, controller, value);
+        }
+        else
+        {
+            ports->sendControlChange (channel, controller, value);
+        }
 
         if (parameterIndex == modWheel)
             postEvent (DeviceEventCode::midiLike (0xB0, channel, 1, value));

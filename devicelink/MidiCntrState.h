@@ -5,6 +5,7 @@
 #include "devicelink/DeviceEvent.h"
 #include "devicelink/EventQueue.h"
 #include "devicelink/MIDI_PORTS_Control.h"
+#include "devicelink/NrpnTable.h"
 #include "devicelink/PairQueue.h"
 #include "devicelink/SettingsBlock.h"
 #include "panel/VyrResor.h"
@@ -18,6 +19,10 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+
+// Inserts length bytes at position (clamped to the array) and grows the array; nothing when
+// length is below 1.
+void insertBytes (juce::Array<juce::uint8>& array, int position, const juce::uint8* bytes, int length);
 
 // Implemented by the main window: a DeviceEvent was queued. Must only trigger an
 // asynchronous update; the queue is drained on the message thread.
@@ -97,6 +102,10 @@ public:
     int getEditorHeight() const noexcept;
     void setScreenSize (int width, int height) noexcept;
 
+    // Channel menu (DeviceMenus.cpp), message thread
+    void chooseMidiChannel (juce::Component* attachTo, std::function<void (bool changed)> afterChoice = {});
+    bool applyMidiChannelChoice (int chosenId);
+
     // Bank data
     juce::MemoryBlock readBankDataFile() const;
     void parseBankData (const juce::MemoryBlock& image);
@@ -117,6 +126,12 @@ public:
     int findMidiInputIndex (const juce::String& name) const;
     int findMidiOutputIndex (const juce::String& name) const;
 
+    // Host MIDI thru (HostMidiThru.cpp), once per audio block
+    void processHostMidi (juce::MidiBuffer& hostMidi, int numSamples, int sampleRate);
+    static bool filterHostThru (const juce::MidiMessage& message);
+    void handleHostMessage (const juce::MidiMessage& message);
+    bool isOutputOpen() const noexcept;
+
     // Outbound MIDI (OutboundMidi.cpp)
     void initNrpnTables();
     void sendParameter (int parameterIndex, int value, int delayMs, double sampleRate);
@@ -136,9 +151,15 @@ public:
     void storeLatencySettings (int preset, const juce::Array<int>& delays);
     void restoreLatencySettings();
 
-    // juce::MidiInputCallback
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
-    void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}
+    // Inbound MIDI (InboundMidi.cpp), all on the MIDI input thread
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
+    bool filterDeviceMessage (const juce::MidiMessage& message);
+    void handleShortMessage (const juce::MidiMessage& message);
+    void selectFromDevice (int bank, int program);
+    void decodeController (const juce::MidiMessage& message);
+    void handleSysEx (juce::Array<juce::uint8>& block); // empties the block
+    void receiveProgramDump (const juce::Array<juce::uint8>& block);
 
     // SeqPolyClass_Listener
     void requestEditBuffer() override { requestDump (6, 0, 0); }
@@ -188,12 +209,18 @@ public:
     std::atomic<int> currentProgram { 0 };
     std::array<std::atomic<uint8_t>, globalsSize> globals {};
 
+    // NRPN send state. Read and written under nrpnSendLock, which is also held while the block
+    // goes to the port, so the order on the wire is the order of the state changes. Whatever
+    // else sends CC 6, 38, 98 or 99 sets lastNrpnParameter to -1 under the same lock. It may be
+    // taken while deviceLock is held, never the other way round.
     std::atomic<int> lastNrpnParameter { -1 };
     std::atomic<int> lastDataMsb { -1 };
     std::atomic<int> lastDataLsb { -1 };
+    std::atomic<int> lastNrpnDelay { 0 };
+    juce::CriticalSection nrpnSendLock;
 
-    // Touched by the MIDI input thread only.
-    int rxNrpnLsb = 0, rxNrpnMsb = 0, rxDataLsb = 0, rxDataMsb = 0, rxNrpnNumber = 0, rxNrpnValue = 0;
+    // NRPN receive state; MIDI input thread only. 0xFF: no number before both bytes arrived.
+    int rxNrpnLsb = 0xFF, rxNrpnMsb = 0xFF, rxDataLsb = 0, rxDataMsb = 0, rxNrpnNumber = 0, rxNrpnValue = 0;
 
     std::atomic<float> keyboardLayoutFactor { 1.0f };
 
@@ -202,7 +229,9 @@ public:
 
     std::atomic<bool> globalsReceived { false };
     juce::Array<juce::uint8> sysexBuffer;  // MIDI input thread only
+    juce::Array<juce::uint8> sysexMessage; // MIDI input thread only: the message being handled
     juce::MidiBuffer deviceNoteQueue;       // under deviceLock
+    NrpnTable nrpnTable;
     std::array<uint8_t, 128> computerKeyNotes {};
     juce::String keyStatusText;
 
@@ -217,8 +246,13 @@ private:
     std::shared_ptr<MidiPortSystem> portSystem;
     std::shared_ptr<MillisecondClock> clock;
 
+    void handOverSysEx();
+    void dropOldDeviceNotes (juce::uint32 now);
+
     EventQueue eventQueue;
     PairQueue pendingParameters;
+    juce::MidiBuffer nrpnSendBuffer;   // under nrpnSendLock
+    juce::MidiBuffer deviceNoteScratch; // under deviceLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };
