@@ -1,19 +1,300 @@
+// Everything the device link sends to the synthesizer: NRPN with running status, volume,
+// notes, wheels, dump requests, program selection and the latency settings.
 #include "MidiCntrState.h"
+#include "core/DeviceParameterIndex.h"
 
-void MidiCntrState::initNrpnTables() {}
-void MidiCntrState::sendParameter (int, int, int, double) {}
-void MidiCntrState::sendParameterWithLatency (int, int) {}
-void MidiCntrState::sendParameterNow (int, int) {}
-void MidiCntrState::sendVolume (int, int, int, double) {}
-void MidiCntrState::sendNrpn (int, int) {}
-void MidiCntrState::sendNoteOn (int, int, int) {}
-void MidiCntrState::sendNoteOff (int, int) {}
-void MidiCntrState::sendPitchWheel (int, int) {}
-void MidiCntrState::sendModWheel (int, int) {}
-void MidiCntrState::sendDeviceRequest (int, int, int) {}
-void MidiCntrState::requestGlobalParameters() {}
-void MidiCntrState::selectProgram (int, int, bool, bool) {}
-int MidiCntrState::latencyDelay (int) const { return 0; }
-void MidiCntrState::sendClockBlock (const juce::MidiBuffer&, int) {}
-void MidiCntrState::storeLatencySettings (int, const juce::Array<int>&) {}
-void MidiCntrState::restoreLatencySettings() {}
+namespace
+{
+constexpr uint8_t manufacturerId = 0x01;
+constexpr uint8_t deviceId = 0x35;
+
+int channelNibble (int channel) noexcept { return juce::jlimit (0, 15, channel - 1); }
+
+void addController (juce::MidiBuffer& buffer, int statusByte, int controller, int value)
+{
+    const uint8_t bytes[3] = { (uint8_t) statusByte, (uint8_t) (controller & 0x7F), (uint8_t) (value & 0x7F) };
+    buffer.addEvent (bytes, 3, 0);
+}
+
+// Latency settings in the settings block: a marker, six delays, the preset and a seventh entry.
+constexpr int latencyMarkerOffset = 68;
+constexpr int latencyMarker = 333;
+constexpr int firstDelayOffset = 172;
+constexpr int latencyPresetOffset = 196;
+constexpr int seventhDelayOffset = 200;
+constexpr int defaultLatencyPreset = 402;
+}
+
+//==============================================================================
+void MidiCntrState::initNrpnTables()
+{
+    nrpnTable.fill();
+}
+
+void MidiCntrState::sendParameter (int parameterIndex, int value, int delayMs, double rate)
+{
+    if (ports == nullptr || ! ports->outputOpen.load())
+        return;
+
+    if (parameterIndex == DeviceParameter::volume)
+    {
+        sendVolume (parameterIndex, value, delayMs, rate);
+        return;
+    }
+
+    const int n = nrpnTable.nrpnOf (parameterIndex);
+
+    if (n < 0)
+        return;
+
+    const int status = 0xB0 | channelNibble (midiChannel.load());
+    const int nMsb = n / 128, nLsb = n % 128;
+    const int vMsb = value / 128, vLsb = value % 128;
+    const int delay = juce::jmax (0, delayMs);
+
+    const juce::ScopedLock sl (nrpnSendLock);
+    nrpnSendBuffer.clear();
+
+    // A block that leaves at another time than the last one may overtake it or be overtaken,
+    // so the synthesizer's selected number is not known: send it again.
+    if (parameterIndex != lastNrpnParameter.load() || delay != lastNrpnDelay.load())
+    {
+        addController (nrpnSendBuffer, status, 99, nMsb);
+        addController (nrpnSendBuffer, status, 98, nLsb);
+        addController (nrpnSendBuffer, status, 6, vMsb);
+        addController (nrpnSendBuffer, status, 38, vLsb);
+        lastNrpnParameter = parameterIndex;
+        lastNrpnDelay = delay;
+        lastDataMsb = vMsb;
+        lastDataLsb = vLsb;
+    }
+    else if (vMsb != lastDataMsb.load())
+    {
+        addController (nrpnSendBuffer, status, 6, vMsb);
+        addController (nrpnSendBuffer, status, 38, vLsb);
+        lastDataMsb = vMsb;
+        lastDataLsb = vLsb;
+    }
+    else if (vLsb != lastDataLsb.load())
+    {
+        addController (nrpnSendBuffer, status, 38, vLsb);
+        lastDataLsb = vLsb;
+    }
+    else
+    {
+        return;
+    }
+
+    if (delay >= 1)
+        ports->sendBlockAtTime (nrpnSendBuffer, delay, rate);
+    else
+        ports->sendBlockNow (nrpnSendBuffer);
+}
+
+void MidiCntrState::sendParameterWithLatency (int parameterIndex, int value)
+{
+    sendParameter (parameterIndex, value, latencyDelay (sampleRateCode.load()), sampleRate.load());
+}
+
+void MidiCntrState::sendParameterNow (int parameterIndex, int value)
+{
+    sendParameter (parameterIndex, value, 0, 0.0);
+}
+
+void MidiCntrState::sendVolume (int parameterIndex, int value, int delayMs, double rate)
+{
+    if (parameterIndex != DeviceParameter::volume || ports == nullptr || ! ports->outputOpen.load())
+        return;
+
+    // The running state is left alone: CC 7 does not touch the selected NRPN.
+    const juce::ScopedLock sl (nrpnSendLock);
+    nrpnSendBuffer.clear();
+    addController (nrpnSendBuffer, 0xB0 | channelNibble (midiChannel.load()), 7, value);
+
+    if (delayMs >= 1)
+        ports->sendBlockAtTime (nrpnSendBuffer, delayMs, rate);
+    else
+        ports->sendBlockNow (nrpnSendBuffer);
+}
+
+void MidiCntrState::sendNrpn (int nrpn, int value)
+{
+    if (ports == nullptr || ! ports->outputOpen.load())
+        return;
+
+    const int status = 0xB0 | channelNibble (midiChannel.load());
+
+    const juce::ScopedLock sl (nrpnSendLock);
+    nrpnSendBuffer.clear();
+    addController (nrpnSendBuffer, status, 99, nrpn / 128);
+    addController (nrpnSendBuffer, status, 98, nrpn % 128);
+    addController (nrpnSendBuffer, status, 6, value / 128);
+    addController (nrpnSendBuffer, status, 38, value % 128);
+
+    // The synthesizer now has this number selected, not the last parameter's.
+    lastNrpnParameter = -1;
+    ports->sendBlockNow (nrpnSendBuffer);
+}
+
+//==============================================================================
+void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
+{
+    if (ports == nullptr || note < 0 || note > 127 || channel < 0 || channel > 16)
+        return;
+
+    const int v = velocity & 0xFF;
+    const uint8_t bytes[3] = { (uint8_t) (0x90 | channelNibble (channel)), (uint8_t) note, (uint8_t) (v >= 0x80 ? 0x7F : v) };
+    juce::MidiBuffer buffer;
+    buffer.addEvent (bytes, 3, 0);
+    ports->sendBlockNow (buffer);
+}
+
+void MidiCntrState::sendNoteOff (int channel, int note)
+{
+    if (ports == nullptr || note < 0 || note > 127 || channel < 0 || channel > 16)
+        return;
+
+    const uint8_t bytes[3] = { (uint8_t) (0x80 | channelNibble (channel)), (uint8_t) note, 0 };
+    juce::MidiBuffer buffer;
+    buffer.addEvent (bytes, 3, 0);
+    ports->sendBlockNow (buffer);
+}
+
+void MidiCntrState::sendPitchWheel (int channel, int value)
+{
+    queueParameterChange (DeviceParameter::pitchBend, value);
+
+    if (ports != nullptr)
+        ports->sendPitchBend (channel, value);
+}
+
+void MidiCntrState::sendModWheel (int channel, int value)
+{
+    queueParameterChange (DeviceParameter::modWheel, value);
+
+    if (ports != nullptr)
+        ports->sendControlChange (channel, 1, value);
+}
+
+//==============================================================================
+void MidiCntrState::sendDeviceRequest (int kind, int bank, int program)
+{
+    if (ports == nullptr || ! ports->outputOpen.load())
+        return;
+
+    juce::MemoryBlock request;
+
+    // Bank and program are masked so that they cannot end the message early.
+    if (kind == 5)
+    {
+        const uint8_t bytes[] = { 0xF0, manufacturerId, deviceId, 0x05, (uint8_t) (bank & 0x7F), (uint8_t) (program & 0x7F), 0xF7 };
+        request.append (bytes, sizeof (bytes));
+    }
+    else if (kind == 6 || kind == 14)
+    {
+        const uint8_t bytes[] = { 0xF0, manufacturerId, deviceId, (uint8_t) (kind == 6 ? 0x06 : 0x0E), 0xF7 };
+        request.append (bytes, sizeof (bytes));
+    }
+    else
+    {
+        return;
+    }
+
+    ports->sendSysEx (std::move (request));
+}
+
+void MidiCntrState::requestGlobalParameters()
+{
+    globalsReceived = false;
+    postEvent (EventDeviceOffline);
+    sendDeviceRequest (14, 0, 0);
+}
+
+//==============================================================================
+void MidiCntrState::selectProgram (int bank, int slot, bool send, bool notify)
+{
+    // Only the 32 banks of 16 programs exist; anything else selects, loads and sends nothing.
+    if (! juce::isPositiveAndBelow (bank, deviceBankCount) || ! juce::isPositiveAndBelow (slot, programsPerBank))
+        return;
+
+    currentBank = bank;
+    currentProgram = slot;
+
+    {
+        const juce::ScopedLock sl (deviceLock);
+        banks[bank]->copyProgramTo (slot, programBank->editBufferData());
+    }
+
+    postEvent (EventEditBufferLoaded);
+
+    if (notify)
+    {
+        queueParameterChange (DeviceParameter::bank, bank);
+        queueParameterChange (DeviceParameter::program, slot);
+    }
+
+    if (send && ports != nullptr)
+    {
+        const int channel = midiChannel.load();
+        ports->sendControlChange (channel, 32, bank);
+        ports->sendProgramChange (channel, slot);
+    }
+}
+
+//==============================================================================
+int MidiCntrState::latencyDelay (int rateCode) const
+{
+    const juce::ScopedLock sl (deviceLock);
+    return juce::isPositiveAndBelow (rateCode, latencyDelays.size()) ? latencyDelays.getUnchecked (rateCode) : 0;
+}
+
+void MidiCntrState::sendClockBlock (const juce::MidiBuffer& buffer, int rate)
+{
+    if (clockEnabled.load() && ports != nullptr)
+        ports->sendBlockAtTime (buffer, latencyDelay (sampleRateCode.load()), (double) rate);
+}
+
+void MidiCntrState::storeLatencySettings (int preset, const juce::Array<int>& delays)
+{
+    latencyPreset = preset;
+
+    {
+        juce::Array<int> copy (delays);
+        const juce::ScopedLock sl (deviceLock);
+        latencyDelays.swapWith (copy);
+    } // the old list is freed here, outside the lock
+
+    settings.setInt (latencyMarkerOffset, latencyMarker);
+
+    for (int c = 0; c < 6; ++c)
+        settings.setInt (firstDelayOffset + 4 * c, delays[c]); // a missing entry reads 0
+
+    settings.setInt (latencyPresetOffset, preset);
+    settings.setInt (seventhDelayOffset, delays[6]);
+}
+
+void MidiCntrState::restoreLatencySettings()
+{
+    if (settings.getInt (latencyMarkerOffset) != latencyMarker)
+    {
+        settings.setInt (latencyMarkerOffset, latencyMarker);
+
+        for (int c = 0; c < 6; ++c)
+            settings.setInt (firstDelayOffset + 4 * c, 0);
+
+        settings.setInt (latencyPresetOffset, defaultLatencyPreset);
+        settings.setInt (seventhDelayOffset, 0);
+    }
+
+    latencyPreset = 0;
+
+    juce::Array<int> restored;
+
+    for (int c = 0; c < 6; ++c)
+        restored.add (settings.getInt (firstDelayOffset + 4 * c));
+
+    restored.add (settings.getInt (seventhDelayOffset));
+
+    const juce::ScopedLock sl (deviceLock);
+    latencyDelays.swapWith (restored);
+}

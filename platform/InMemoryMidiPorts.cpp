@@ -1,5 +1,6 @@
 #include "InMemoryMidiPorts.h"
 
+#include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
 #include <thread>
 
 struct InMemoryMidiPorts::InputDevice
@@ -9,6 +10,7 @@ struct InMemoryMidiPorts::InputDevice
     std::mutex callbackMutex;                    // held while a message is delivered
     juce::MidiInputCallback* listening = nullptr; // set while a port of this device is started
     int openCount = 0;
+    juce::MidiDataConcatenator concatenator { 2048 }; // under callbackMutex
 };
 
 struct InMemoryMidiPorts::OutputDevice
@@ -47,6 +49,7 @@ public:
         {
             const std::lock_guard<std::mutex> lock (device->callbackMutex);
             device->listening = callback;
+            device->concatenator.reset();
         }
         owner.note ("start input " + device->info.name);
     }
@@ -284,6 +287,24 @@ bool InMemoryMidiPorts::sendToInput (const juce::String& identifier, const juce:
         return false;
 
     device->listening->handleIncomingMidiMessage (nullptr, message);
+    return true;
+}
+
+bool InMemoryMidiPorts::sendBytesToInput (const juce::String& identifier, const uint8_t* bytes, int size, double timeMs)
+{
+    auto device = findInput (identifier);
+
+    if (device == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (device->callbackMutex);
+
+    if (device->listening == nullptr)
+        return false;
+
+    if (size > 0)
+        device->concatenator.pushMidiData (bytes, size, timeMs, static_cast<juce::MidiInput*> (nullptr), *device->listening);
+
     return true;
 }
 

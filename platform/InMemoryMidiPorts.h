@@ -36,6 +36,11 @@ public:
     // Hands the message to the started input of that device; false when none is listening.
     bool sendToInput (const juce::String& identifier, const juce::MidiMessage& message);
 
+    // Raw bytes as they come off the wire, in any pieces: assembled by the framework's MIDI byte
+    // concatenator, as the platform ports do, so SysEx arrives whole or as partial-SysEx calls.
+    // False when no input of that device is listening.
+    bool sendBytesToInput (const juce::String& identifier, const uint8_t* bytes, int size, double timeMs = 0.0);
+
     std::vector<LogEntry> outputLog (const juce::String& identifier) const;
     std::vector<LogEntry> sentMessages (const juce::String& identifier) const; // block and now only
     void clearOutputLog (const juce::String& identifier);

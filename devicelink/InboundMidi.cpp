@@ -1,0 +1,356 @@
+// What the synthesizer sends, on the MIDI input thread: SysEx assembly and dumps, NRPN
+// decoding, selections made on the synthesizer, pairs for the host and device notes.
+#include "MidiCntrState.h"
+#include "core/DSI_Program.h"
+#include "core/DeviceParameterIndex.h"
+#include "core/ProgramRecord.h"
+
+namespace
+{
+constexpr uint8_t deviceId = 0x35;
+constexpr int deviceNoteLifetimeMs = 500;
+constexpr int lastSynthParameter = 230;
+constexpr int sequencerPlayNrpn = 4198;
+constexpr int sequencerRecordNrpn = 4199;
+}
+
+void insertBytes (juce::Array<juce::uint8>& array, int position, const juce::uint8* bytes, int length)
+{
+    if (length < 1 || bytes == nullptr)
+        return;
+
+    array.insertArray (juce::jlimit (0, array.size(), position), bytes, length);
+}
+
+//==============================================================================
+void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    if (filterDeviceMessage (message))
+    {
+        handleShortMessage (message);
+        return;
+    }
+
+    if (message.isController())
+    {
+        decodeController (message);
+        return;
+    }
+
+    const auto* raw = message.getRawData();
+    const int size = message.getRawDataSize();
+
+    if (size < 1)
+        return;
+
+    if (raw[0] == 0xF0)
+    {
+        sysexBuffer.clearQuick();
+        insertBytes (sysexBuffer, 0, raw, size);
+        handOverSysEx();
+    }
+    else if (! sysexBuffer.isEmpty())
+    {
+        insertBytes (sysexBuffer, sysexBuffer.size(), raw, size);
+        handOverSysEx();
+    }
+}
+
+void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
+{
+    if (sysexBuffer.isEmpty())
+        return;
+
+    sysexMessage.swapWith (sysexBuffer);
+    sysexBuffer.clearQuick();
+    handleSysEx (sysexMessage);
+}
+
+void MidiCntrState::handOverSysEx()
+{
+    if (sysexBuffer.isEmpty() || sysexBuffer.getFirst() != 0xF0 || sysexBuffer.getLast() != 0xF7)
+        return;
+
+    // Swapped rather than copied: both arrays keep their storage for the next dump.
+    sysexMessage.swapWith (sysexBuffer);
+    sysexBuffer.clearQuick();
+    handleSysEx (sysexMessage);
+}
+
+//==============================================================================
+bool MidiCntrState::filterDeviceMessage (const juce::MidiMessage& message)
+{
+    if (message.isNoteOnOrOff())
+        return true;
+
+    if (message.isController())
+    {
+        const int controller = message.getControllerNumber();
+
+        if (controller == 6 || controller == 38 || controller == 98 || controller == 99)
+            return false;
+
+        if (controller == 32)
+        {
+            selectFromDevice (message.getControllerValue(), currentProgram.load());
+            return false;
+        }
+
+        return true;
+    }
+
+    if (message.isProgramChange())
+    {
+        selectFromDevice (currentBank.load(), message.getProgramChangeNumber());
+        return true;
+    }
+
+    const auto first = message.getRawDataSize() > 0 ? message.getRawData()[0] : 0;
+    return first != 0xF0 && first != 0xF8;
+}
+
+void MidiCntrState::selectFromDevice (int bank, int program)
+{
+    // Nothing is stored for a bank or program that does not exist.
+    if (! juce::isPositiveAndBelow (bank, deviceBankCount) || ! juce::isPositiveAndBelow (program, programsPerBank))
+        return;
+
+    if (bank == currentBank.load() && program == currentProgram.load())
+        return;
+
+    selectProgram (bank, program, false, false);
+}
+
+void MidiCntrState::dropOldDeviceNotes (juce::uint32 now)
+{
+    // Stamps are the wrapping millisecond counter, so ages are taken modulo 2^32.
+    bool anyOld = false;
+
+    for (const auto meta : deviceNoteQueue)
+        if ((juce::uint32) (now - (juce::uint32) meta.samplePosition) > (juce::uint32) deviceNoteLifetimeMs)
+            anyOld = true;
+
+    if (! anyOld)
+        return;
+
+    deviceNoteScratch.clear();
+
+    for (const auto meta : deviceNoteQueue)
+        if ((juce::uint32) (now - (juce::uint32) meta.samplePosition) <= (juce::uint32) deviceNoteLifetimeMs)
+            deviceNoteScratch.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+
+    deviceNoteQueue.swapWith (deviceNoteScratch);
+}
+
+void MidiCntrState::handleShortMessage (const juce::MidiMessage& message)
+{
+    using namespace DeviceParameter;
+
+    if (message.isNoteOnOrOff())
+    {
+        const juce::ScopedLock sl (deviceLock);
+        const auto now = clock->getMillisecondCounter();
+        deviceNoteQueue.addEvent (message, (int) now);
+        dropOldDeviceNotes (now);
+    }
+    else if (message.isController())
+    {
+        const int controller = message.getControllerNumber();
+        const int value = message.getControllerValue();
+        queueParameterChange (firstController + controller, value);
+
+        if (controller == 1)
+            postEvent (DeviceEventCode::midiLike (0xB0, midiChannel.load(), 1, value));
+    }
+    else if (message.isAftertouch())
+    {
+        // Notes 10 to 14 would land on the indexes of bank, program, sequencer and volume.
+        const int index = firstKeyPressure + message.getNoteNumber();
+
+        if (! isPseudo (index))
+            queueParameterChange (index, message.getAfterTouchValue());
+    }
+    else if (message.isChannelPressure())
+    {
+        queueParameterChange (channelPressure, message.getChannelPressureValue());
+    }
+    else if (message.isPitchWheel())
+    {
+        const int bend = message.getPitchWheelValue();
+        queueParameterChange (pitchBend, bend);
+        postEvent (DeviceEventCode::midiLike (0xE0, midiChannel.load(), 0, bend >> 7));
+    }
+    else if (message.isProgramChange())
+    {
+        const int p = message.getProgramChangeNumber();
+
+        if (juce::isPositiveAndBelow (p, programsPerBank))
+        {
+            currentProgram = p;
+            queueParameterChange (DeviceParameter::program, p);
+        }
+    }
+}
+
+//==============================================================================
+void MidiCntrState::decodeController (const juce::MidiMessage& message)
+{
+    const int value = message.getControllerValue();
+
+    switch (message.getControllerNumber())
+    {
+        case 99: rxNrpnMsb = value; return;
+        case 98: rxNrpnLsb = value; return;
+        case 6:  rxDataMsb = value; return;
+        case 38: break;
+        default: return;
+    }
+
+    rxDataLsb = value;
+    rxNrpnNumber = rxNrpnMsb * 128 + rxNrpnLsb;
+    rxNrpnValue = rxDataMsb * 128 + rxDataLsb;
+
+    if (rxNrpnNumber == sequencerPlayNrpn || rxNrpnNumber == sequencerRecordNrpn)
+    {
+        queueParameterChange (rxNrpnNumber == sequencerPlayNrpn ? DeviceParameter::sequencerPlay
+                                                                : DeviceParameter::sequencerRecord,
+                              rxNrpnValue != 0 ? 1 : 0);
+        return;
+    }
+
+    const int p = nrpnTable.parameterOf (rxNrpnNumber);
+
+    if (p >= 0 && p <= lastSynthParameter)
+        queueParameterChange (p, rxNrpnValue);
+}
+
+//==============================================================================
+void MidiCntrState::handleSysEx (juce::Array<juce::uint8>& block)
+{
+    const int n = block.size();
+    const auto* p = block.getRawDataPointer();
+
+    if (n > 3 && p[3] == 0x06 && p[1] == 0x7E)
+    {
+        // identity reply: consumed
+    }
+    else if (n >= 3 && p[2] == deviceId)
+    {
+        const int command = n >= 4 ? p[3] : 0;
+
+        if (command == 0x02 || command == 0x03)
+        {
+            receiveProgramDump (block);
+        }
+        else if (command == 0x0F)
+        {
+            const int payload = juce::jlimit (0, (int) globalsSize, n - 5);
+
+            for (int i = 0; i < payload; ++i)
+                globals[(size_t) i] = p[4 + i];
+
+            globalsReceived = true;
+
+            // The channel is taken only from a dump that carries it, never from stale bytes.
+            const int c = globals[2].load();
+
+            if (payload > 2 && c < 17)
+            {
+                const int channel = c == 0 ? 1 : c;
+
+                if (channel != midiChannel.load())
+                {
+                    midiChannel = channel;
+                    settings.setByte (6, channel);
+                    postEvent (EventMidiChannelChanged);
+                }
+            }
+
+            postEvent (EventDeviceOnline);
+        }
+    }
+
+    block.clearQuick();
+}
+
+void MidiCntrState::receiveProgramDump (const juce::Array<juce::uint8>& block)
+{
+    const int n = block.size();
+
+    if (n < 4)
+        return;
+
+    const auto* p = block.getRawDataPointer();
+    const bool programDump = p[3] == 0x02 && n >= DSI_Program::programDumpSize;
+    const bool editBufferDump = p[3] == 0x03 && n >= DSI_Program::editBufferDumpSize;
+
+    if (! programDump && ! editBufferDump)
+        return;
+
+    const int bank = programDump ? p[4] : -1;
+    const int program = programDump ? p[5] : -1;
+
+    // A dump for a bank or slot that does not exist selects and stores nothing.
+    if (programDump && (bank >= deviceBankCount || program >= programsPerBank))
+        return;
+
+    // Unpacked outside the lock; only the copies below hold it.
+    uint8_t record[ProgramRecord::size];
+    DSI_Program::unpackInto (reinterpret_cast<const char*> (p + (programDump ? 6 : 4)), DSI_Program::packedSize, record);
+
+    if (editBufferDump)
+    {
+        {
+            const juce::ScopedLock sl (deviceLock);
+            programBank->setEditBufferBytes (record, (int) sizeof (record));
+        }
+
+        postEvent (EventEditBufferLoaded);
+        return;
+    }
+
+    const juce::MemoryBlock whole (record, sizeof (record));
+
+    if (receivingDumps.load())
+    {
+        {
+            const juce::ScopedLock sl (deviceLock);
+            banks[bank]->setProgramFromBlock (program, whole);
+        }
+
+        if (! transferRunning.load())
+            return;
+
+        postEvent (EventProgramReceived + bank * 256 + program);
+
+        if (program < programsPerBank - 1)
+        {
+            requestDump (5, bank, program + 1);
+        }
+        else if (transferJob.load() != 7 || bank >= deviceBankCount - 1)
+        {
+            postEvent (EventBankChanged);
+            postEvent (EventBankReceiveDone);
+        }
+        else
+        {
+            transferBank = bank + 1;
+            transferProgram = 0;
+            requestDump (5, bank + 1, 0);
+        }
+
+        return;
+    }
+
+    currentBank = bank;
+    currentProgram = program;
+
+    {
+        const juce::ScopedLock sl (deviceLock);
+        banks[bank]->setProgramFromBlock (program, whole);
+        programBank->setEditBufferBytes (record, (int) sizeof (record));
+    }
+
+    postEvent (EventBankChanged);
+    postEvent (EventEditBufferLoaded);
+}
