@@ -64,17 +64,6 @@ void MorvikAudioProcessor::initSequencerParameterTable()
     fillSequencerParameterTable (table);
 }
 
-//==============================================================================
-void MorvikAudioProcessor::prepareToPlay (double, int) {}
-void MorvikAudioProcessor::releaseResources() {}
-
-void MorvikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
-}
 
 juce::AudioProcessorEditor* MorvikAudioProcessor::createEditor()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BuildVariant.h"
+#include "core/MidiClockSync.h"
 #include "core/Listeners.h"
 #include "core/ParameterTable.h"
 #include "devicelink/MidiCntrState.h"
@@ -96,6 +97,8 @@ public:
     void setHostFromDevice (int deviceIndex, double normalised, bool endNow);
     void setHostParameterNow (int hostIndex, double normalised);
 
+    void updateSampleRateCode (int sampleRate);
+
     void initSynthParameterTable();
     void initSequencerParameterTable();
     void initParameterMaps();
@@ -113,6 +116,7 @@ public:
     ParameterTable table;
     HostParameterMap parameterMap;
     std::unique_ptr<std::atomic<int>[]> controllerValues;
+    MidiClockSync clockSync;
     juce::MidiBuffer clockBuffer;
     juce::CriticalSection processorLock;
 

@@ -1,0 +1,122 @@
+// Times processBlock per block at 64, 512 and 2048 samples with the clock on, 32 host events
+// and queued device notes, beside the same host calls on a processor doing nothing; and
+// getStateInformation, which hosts call for undo and autosave.
+#include "core/PluginProcessor.h"
+#include "platform/InMemoryMidiPorts.h"
+#include "platform/MillisecondClock.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+struct PlayingHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (beats);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    double beats = 0.0;
+};
+
+struct EmptyProcessor : juce::AudioProcessor
+{
+    using juce::AudioProcessor::processBlock;
+    const juce::String getName() const override { return "empty"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+double microsPerBlock (juce::AudioProcessor& p, MidiCntrState* link, int blockSize)
+{
+    PlayingHead head;
+    p.setPlayHead (&head);
+    p.setRateAndBufferSizeDetails (48000.0, blockSize);
+    p.prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    constexpr int blocks = 2000;
+    double total = 0;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        midi.clear();
+        for (int e = 0; e < 32; ++e)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 70 + e % 8, (b + e) % 128), (e * blockSize) / 32);
+
+        if (link != nullptr)
+        {
+            const juce::ScopedLock sl (link->deviceLock);
+            for (int n = 0; n < 4; ++n)
+                link->deviceNoteQueue.addEvent (juce::MidiMessage::noteOn (1, 48 + n, (juce::uint8) 90), 1000 + b * 4 + n);
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        p.processBlock (audio, midi);
+        total += std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        head.beats += blockSize * 2.0 / 48000.0;
+    }
+
+    p.setPlayHead (nullptr);
+    return total / blocks;
+}
+}
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto settings = juce::File::createTempFile ("bench-settings");
+    settings.createDirectory();
+    setenv ("MORVIK_SETTINGS_DIR", settings.getFullPathName().toRawUTF8(), 1);
+
+    // An output that takes every message at once, so the plug-in's own work is what is timed.
+    auto ports = std::make_shared<InMemoryMidiPorts>();
+    ports->addOutput ("OUT", "OUT");
+    settings.getChildFile ("Take5plports.dat").replaceWithText (juce::String ("NONE\x0f" "OUT\x10" "NONE\x11" "0\x12"));
+
+    {
+        MorvikAudioProcessor processor (BuildVariant::instrument, ports, getDefaultMillisecondClock());
+        processor.getDeviceLink().clockEnabled = true;
+        EmptyProcessor empty;
+
+        for (int size : { 64, 512, 2048 })
+        {
+            const double ours = microsPerBlock (processor, &processor.getDeviceLink(), size);
+            const double none = microsPerBlock (empty, nullptr, size);
+            ports->clearOutputLog ("OUT");
+            std::printf ("processBlock %4d samples: %8.2f us (empty processor %6.2f us)\n", size, ours, none);
+        }
+
+        constexpr int saves = 50;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < saves; ++i)
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+        }
+        const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count() / saves;
+        std::printf ("getStateInformation: %.3f ms per call (528,409 bytes)\n", ms);
+    }
+
+    settings.deleteRecursively();
+    return 0;
+}
