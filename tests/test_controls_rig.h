@@ -32,22 +32,7 @@ struct RecordingRoad : Cable_Listener
 
 using Calls = std::vector<std::pair<int, int>>;
 
-struct Changes : juce::ChangeListener
-{
-    explicit Changes (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
-    ~Changes() override { broadcaster.removeChangeListener (this); }
-
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-
-    int take()
-    {
-        gui::deliverPendingMessages();
-        return std::exchange (count, 0);
-    }
-
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
-};
+using Changes = gui::ChangeCounter;
 
 // Frame n of a coded strip is filled with red n, green 200 - n, blue 77: a sample tells the frame.
 inline juce::Colour frameColour (int frame) { return juce::Colour ((juce::uint8) frame, (juce::uint8) (200 - frame), (juce::uint8) 77); }

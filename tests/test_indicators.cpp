@@ -6,25 +6,7 @@
 
 namespace
 {
-struct Changes : juce::ChangeListener
-{
-    explicit Changes (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
-    ~Changes() override { broadcaster.removeChangeListener (this); }
-
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-
-    // Delivers what is pending and returns how many callbacks ran since the last call.
-    int take()
-    {
-        gui::deliverPendingMessages();
-        const int n = count;
-        count = 0;
-        return n;
-    }
-
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
-};
+using Changes = gui::ChangeCounter;
 
 bool samePixels (const juce::Image& a, juce::Rectangle<int> areaA, const juce::Image& b, juce::Rectangle<int> areaB)
 {

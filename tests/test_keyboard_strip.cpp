@@ -9,21 +9,7 @@ using Rect = juce::Rectangle<int>;
 
 namespace
 {
-struct Changes : juce::ChangeListener
-{
-    explicit Changes (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
-    ~Changes() override { broadcaster.removeChangeListener (this); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-
-    int take()
-    {
-        gui::deliverPendingMessages();
-        return std::exchange (count, 0);
-    }
-
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
-};
+using Changes = gui::ChangeCounter;
 
 class KeyboardStrip : public gui::GuiTest
 {

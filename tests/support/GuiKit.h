@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 // Headless GUI test kit: JUCE runs without a display (see TestMain.cpp), components are
 // painted into images, mouse and wheel events are built and handed straight to a component,
 // posted messages and timer ticks are delivered on demand, and popup menus are recorded
@@ -82,6 +84,25 @@ private:
 // Delivers everything already posted to the message queue (async updates, change messages,
 // callAsync); returns how many messages ran.
 int deliverPendingMessages();
+
+// Counts the change messages a broadcaster sends to it.
+struct ChangeCounter : juce::ChangeListener
+{
+    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    // Delivers what is pending and returns how many callbacks ran since the last call.
+    int take()
+    {
+        deliverPendingMessages();
+        return std::exchange (count, 0);
+    }
+
+    juce::ChangeBroadcaster& broadcaster;
+    int count = 0;
+};
 
 // Delivers one broadcaster's pending change message now.
 void deliverChangeMessage (juce::ChangeBroadcaster& broadcaster);
