@@ -1,6 +1,7 @@
 // Times the construction and destruction of one processor with a full bank-data file in the
 // settings folder: construction reads the 2 MB file, destruction writes it back.
 // Usage: morvik_bench_device [runs]
+#include "BenchSettings.h"
 #include "core/PluginProcessor.h"
 #include "platform/InMemoryMidiPorts.h"
 #include "platform/MidiPorts.h"
@@ -50,10 +51,8 @@ int main (int argc, char** argv)
     const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
     juce::ScopedJuceInitialiser_GUI juce;
 
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("morvik-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    folder.createDirectory();
-    setenv ("MORVIK_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+    const BenchSettingsFolder settings;
+    const auto& folder = settings.folder;
 
     // The first instance writes the full bank-data file when it ends.
     std::make_unique<MorvikAudioProcessor>().reset();
@@ -79,6 +78,5 @@ int main (int argc, char** argv)
     report ("destruction", t.destroy);
 
     setDefaultMidiPortSystem (nullptr);
-    folder.deleteRecursively();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Times the front panel: building the editor (the first open in a process decodes the images,
 // every open builds the 21 sections) and repainting the whole panel at scales 1.0 and 0.5.
 // Usage: morvik_bench_panel [runs]
+#include "BenchSettings.h"
 #include "core/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/EditorPanel.h"
@@ -48,10 +49,7 @@ int main (int argc, char** argv)
     const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
     juce::ScopedJuceInitialiser_GUI juce;
 
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("morvik-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    folder.createDirectory();
-    setenv ("MORVIK_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+    const BenchSettingsFolder settings;
     setDefaultMidiPortSystem (std::make_shared<InMemoryMidiPorts>());
 
     {
@@ -109,6 +107,5 @@ int main (int argc, char** argv)
     }
 
     setDefaultMidiPortSystem (nullptr);
-    folder.deleteRecursively();
     return 0;
 }

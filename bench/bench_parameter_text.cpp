@@ -1,5 +1,6 @@
 // Times a sweep of getParameterText over all host parameters, as a host does when it draws a
 // generic editor. Not a test: prints the time per sweep.
+#include "BenchSettings.h"
 #include "core/PluginProcessor.h"
 #include <chrono>
 #include <cstdio>
@@ -7,9 +8,7 @@
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto settings = juce::File::createTempFile ("bench-settings");
-    settings.createDirectory();
-    setenv ("MORVIK_SETTINGS_DIR", settings.getFullPathName().toRawUTF8(), 1);
+    const BenchSettingsFolder settings;
 
     {
         MorvikAudioProcessor processor;
@@ -30,6 +29,5 @@ int main()
                      processor.getNumParameters(), elapsed / sweeps, characters / sweeps);
     }
 
-    settings.deleteRecursively();
     return 0;
 }

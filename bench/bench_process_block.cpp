@@ -1,6 +1,7 @@
 // Times processBlock per block at 64, 512 and 2048 samples with the clock on, 32 host events
 // and queued device notes, beside the same host calls on a processor doing nothing; and
 // getStateInformation, which hosts call for undo and autosave.
+#include "BenchSettings.h"
 #include "core/PluginProcessor.h"
 #include "platform/InMemoryMidiPorts.h"
 #include "platform/MillisecondClock.h"
@@ -84,14 +85,12 @@ double microsPerBlock (juce::AudioProcessor& p, MidiCntrState* link, int blockSi
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto settings = juce::File::createTempFile ("bench-settings");
-    settings.createDirectory();
-    setenv ("MORVIK_SETTINGS_DIR", settings.getFullPathName().toRawUTF8(), 1);
+    const BenchSettingsFolder settings;
 
     // An output that takes every message at once, so the plug-in's own work is what is timed.
     auto ports = std::make_shared<InMemoryMidiPorts>();
     ports->addOutput ("OUT", "OUT");
-    settings.getChildFile ("Take5plports.dat").replaceWithText (juce::String ("NONE\x0f" "OUT\x10" "NONE\x11" "0\x12"));
+    settings.folder.getChildFile ("Take5plports.dat").replaceWithText (juce::String ("NONE\x0f" "OUT\x10" "NONE\x11" "0\x12"));
 
     {
         MorvikAudioProcessor processor (BuildVariant::instrument, ports, getDefaultMillisecondClock());
@@ -117,6 +116,5 @@ int main()
         std::printf ("getStateInformation: %.3f ms per call (528,409 bytes)\n", ms);
     }
 
-    settings.deleteRecursively();
     return 0;
 }
