@@ -23,6 +23,8 @@ struct InMemoryMidiPorts::OutputDevice
     bool threadRunning = false;
     int openCount = 0;
     std::atomic<int> sendDelayMicros { 0 };
+    std::atomic<bool> logging { true };
+    std::atomic<int> unloggedMessages { 0 };
 };
 
 //==============================================================================
@@ -149,6 +151,15 @@ private:
 
     void record (Action action, const uint8_t* bytes, int size, double timeMs)
     {
+        // Unlogged, a send only counts: it allocates nothing (audio-thread tests).
+        if (! device->logging.load())
+        {
+            if (bytes != nullptr && size > 0)
+                ++device->unloggedMessages;
+
+            return;
+        }
+
         Receiver receiver;
         {
             const std::lock_guard<std::mutex> lock (device->logMutex);
@@ -337,6 +348,20 @@ void InMemoryMidiPorts::clearOutputLog (const juce::String& identifier)
         const std::lock_guard<std::mutex> lock (device->logMutex);
         device->log.clear();
     }
+}
+
+void InMemoryMidiPorts::setOutputLogging (const juce::String& identifier, bool shouldLog)
+{
+    if (auto device = findOutput (identifier))
+        device->logging = shouldLog;
+}
+
+int InMemoryMidiPorts::unloggedMessageCount (const juce::String& identifier) const
+{
+    if (auto device = findOutput (identifier))
+        return device->unloggedMessages.load();
+
+    return 0;
 }
 
 void InMemoryMidiPorts::setOutputReceiver (const juce::String& identifier, Receiver receiver)

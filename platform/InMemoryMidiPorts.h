@@ -45,6 +45,8 @@ public:
     std::vector<LogEntry> sentMessages (const juce::String& identifier) const; // block and now only
     void clearOutputLog (const juce::String& identifier);
     void setOutputReceiver (const juce::String& identifier, Receiver receiver);
+    void setOutputLogging (const juce::String& identifier, bool shouldLog);
+    int unloggedMessageCount (const juce::String& identifier) const;
 
     // Each send on that output takes this long, to widen race windows in tests.
     void setSendDelay (const juce::String& identifier, int microseconds);

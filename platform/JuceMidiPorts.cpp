@@ -1,4 +1,5 @@
 #include "MidiPorts.h"
+#include "TimedMidiSender.h"
 
 #include <mutex>
 
@@ -20,17 +21,45 @@ private:
 class JuceOutputPort final : public MidiOutputPort
 {
 public:
-    explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> out) : output (std::move (out)) {}
+    explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> out)
+        : output (std::move (out)),
+          timed ([this] (const uint8_t* bytes, int size)
+                 {
+                     const std::lock_guard<std::mutex> lock (sendMutex);
+                     output->sendMessageNow (juce::MidiMessage (bytes, size));
+                 },
+                 [] { return juce::Time::getMillisecondCounterHiRes(); })
+    {
+    }
+
+    ~JuceOutputPort() override { timed.stop(); }
 
     void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) override
     {
-        output->sendBlockOfMessages (buffer, startMs, samplesPerSecond);
+        // Short messages go through our own preallocated queue (the audio thread sends here);
+        // anything longer, such as a SysEx from the host, takes the framework's timed output.
+        const double msPerSample = 1000.0 / (samplesPerSecond > 0.0 ? samplesPerSecond : 44100.0);
+
+        for (const auto meta : buffer)
+        {
+            const double due = startMs + meta.samplePosition * msPerSample;
+
+            if (! timed.queue (meta.data, meta.numBytes, due))
+            {
+                juce::MidiBuffer single;
+                single.addEvent (meta.data, meta.numBytes, 0);
+                output->sendBlockOfMessages (single, due, samplesPerSecond);
+            }
+        }
     }
 
     void sendMessageNow (const uint8_t* bytes, int size) override
     {
         if (size <= 0)
             return;
+
+        // The device's encoder is not safe for two threads at once.
+        const std::lock_guard<std::mutex> lock (sendMutex);
 
         if (size < 4 && bytes[0] < 0xF0)
         {
@@ -47,12 +76,28 @@ public:
         output->sendMessageNow (juce::MidiMessage (bytes, size));
     }
 
-    void clearAllPendingMessages() override { output->clearAllPendingMessages(); }
-    void startBackgroundThread() override   { output->startBackgroundThread(); }
-    void stopBackgroundThread() override    { output->stopBackgroundThread(); }
+    void clearAllPendingMessages() override
+    {
+        timed.clear();
+        output->clearAllPendingMessages();
+    }
+
+    void startBackgroundThread() override
+    {
+        output->startBackgroundThread();
+        timed.start();
+    }
+
+    void stopBackgroundThread() override
+    {
+        timed.stop();
+        output->stopBackgroundThread();
+    }
 
 private:
     std::unique_ptr<juce::MidiOutput> output;
+    std::mutex sendMutex;
+    TimedMidiSender timed;
 };
 
 class JuceMidiPortSystem final : public MidiPortSystem

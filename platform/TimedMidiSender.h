@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+#include <functional>
+#include <vector>
+
+// Sends short MIDI messages at their due time from a thread of its own. Queueing takes a spin
+// lock for a copy of a few bytes and never allocates, so the audio thread may queue; JUCE's own
+// timed output allocates a pending message per event.
+class TimedMidiSender : private juce::Thread
+{
+public:
+    using Sink = std::function<void (const uint8_t* bytes, int size)>;
+    using Clock = std::function<double()>;
+
+    static constexpr int maxBytes = 3;
+
+    TimedMidiSender (Sink sink, Clock clock, int capacity = 8192);
+    ~TimedMidiSender() override;
+
+    // False when the message is too long to be queued here, or the queue is full.
+    bool queue (const uint8_t* bytes, int size, double dueMs) noexcept;
+
+    // Every event of the buffer at startMs + its sample position.
+    void queueBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) noexcept;
+
+    void clear() noexcept;
+    void start();
+    void stop();
+
+private:
+    struct Event
+    {
+        double dueMs;
+        uint32_t order;
+        uint8_t size;
+        uint8_t bytes[maxBytes];
+    };
+
+    void run() override;
+    void takeQueued();
+
+    Sink sink;
+    Clock clock;
+    juce::SpinLock queueLock;
+    std::vector<Event> ring;
+    int readIndex = 0, count = 0;
+    uint32_t nextOrder = 0;
+    std::atomic<bool> clearRequested { false };
+    juce::WaitableEvent wake;
+    std::vector<Event> pending; // sender thread only, kept in due order
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// Counts heap allocations made by the calling thread while a ScopedAllocationCount lives.
+namespace devtest
+{
+class ScopedAllocationCount
+{
+public:
+    ScopedAllocationCount();
+    ~ScopedAllocationCount();
+
+    int count() const noexcept;
+};
+}
