@@ -125,3 +125,14 @@ TEST_F (HostThru, DeviceNotesAreSpreadOverTheBlock)
     p.processBlock (audio, empty);
     EXPECT_TRUE (empty.isEmpty());
 }
+
+TEST_F (HostThru, NotesTheHostDidNotTakeWithin500MsAreDropped)
+{
+    ASSERT_TRUE (rig.ports->sendToInput (rigInput, juce::MidiMessage::noteOn (1, 50, (juce::uint8) 80)));
+    rig.clock->advance (501.0);
+    ASSERT_TRUE (rig.ports->sendToInput (rigInput, juce::MidiMessage::noteOn (1, 51, (juce::uint8) 80)));
+
+    juce::MidiBuffer midi;
+    p.processBlock (audio, midi);
+    EXPECT_EQ (positions (midi), (std::vector<std::string> { "90 33 50@0" }));
+}
