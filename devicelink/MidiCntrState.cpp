@@ -260,16 +260,18 @@ Bank_Program* MidiCntrState::getBank (int bank) const noexcept
 
 juce::String MidiCntrState::formatProgramEntry (int bank, int program) const
 {
-    const auto number = juce::String (program).paddedLeft ('0', 2) + " ";
-    const juce::ScopedLock sl (deviceLock);
+    juce::String name;
 
-    if (auto* b = getBank (bank))
-        return number + b->getProgramName (program);
+    {
+        const juce::ScopedLock sl (deviceLock);
 
-    if (bank == deviceBankCount)
-        return number + programBank->getProgramName (program);
+        if (auto* b = getBank (bank))
+            name = b->getProgramName (program);
+        else if (bank == deviceBankCount)
+            name = programBank->getProgramName (program);
+    }
 
-    return number;
+    return formatProgramEntryText (program, name);
 }
 
 void MidiCntrState::setKeyStatusText (const juce::String& text)
