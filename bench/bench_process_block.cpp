@@ -3,6 +3,7 @@
 // getStateInformation, which hosts call for undo and autosave.
 #include "BenchSettings.h"
 #include "core/PluginProcessor.h"
+#include "support/PlayingHead.h"
 #include "platform/InMemoryMidiPorts.h"
 #include "platform/MillisecondClock.h"
 
@@ -11,20 +12,6 @@
 
 namespace
 {
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setPpqPosition (beats);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double beats = 0.0;
-};
-
 struct EmptyProcessor : juce::AudioProcessor
 {
     using juce::AudioProcessor::processBlock;

@@ -208,40 +208,40 @@ juce::StringArray InMemoryMidiPorts::events() const
     return eventLog;
 }
 
-void InMemoryMidiPorts::addInput (const juce::String& name, const juce::String& identifier)
+namespace
+{
+// A device keeps its state when it is removed and added again under the same identifier.
+template <typename Device>
+void addDevice (std::map<juce::String, std::shared_ptr<Device>>& knownDevices,
+                std::vector<std::shared_ptr<Device>>& present,
+                const juce::String& name, const juce::String& identifier)
 {
     const auto id = identifier.isEmpty() ? name : identifier;
-    const std::lock_guard<std::mutex> lock (mutex);
-    auto& known = knownInputs[id];
+    auto& known = knownDevices[id];
 
     if (known == nullptr)
-        known = std::make_shared<InputDevice>();
+        known = std::make_shared<Device>();
 
     known->info = juce::MidiDeviceInfo (name, id);
 
-    for (auto& d : inputs)
+    for (auto& d : present)
         if (d == known)
             return;
 
-    inputs.push_back (known);
+    present.push_back (known);
+}
+}
+
+void InMemoryMidiPorts::addInput (const juce::String& name, const juce::String& identifier)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    addDevice (knownInputs, inputs, name, identifier);
 }
 
 void InMemoryMidiPorts::addOutput (const juce::String& name, const juce::String& identifier)
 {
-    const auto id = identifier.isEmpty() ? name : identifier;
     const std::lock_guard<std::mutex> lock (mutex);
-    auto& known = knownOutputs[id];
-
-    if (known == nullptr)
-        known = std::make_shared<OutputDevice>();
-
-    known->info = juce::MidiDeviceInfo (name, id);
-
-    for (auto& d : outputs)
-        if (d == known)
-            return;
-
-    outputs.push_back (known);
+    addDevice (knownOutputs, outputs, name, identifier);
 }
 
 void InMemoryMidiPorts::removeInput (const juce::String& identifier)

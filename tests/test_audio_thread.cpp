@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/AllocationCounter.h"
 #include "support/ProcessorRig.h"
+#include "support/PlayingHead.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -8,19 +9,6 @@ using namespace devtest;
 
 namespace
 {
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setPpqPosition (beats);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double beats = 0.0;
-};
 }
 
 // Steady state of a playing host: clock on, host MIDI thru, automation and device notes.
