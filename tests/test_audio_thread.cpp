@@ -7,10 +7,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 using namespace devtest;
 
-namespace
-{
-}
-
 // Steady state of a playing host: clock on, host MIDI thru, automation and device notes.
 TEST (AudioThread, ProcessBlockAllocatesNothingInSteadyState)
 {
