@@ -230,6 +230,22 @@ void addDevice (std::map<juce::String, std::shared_ptr<Device>>& knownDevices,
 
     present.push_back (known);
 }
+
+// The present device of that identifier that agrees to open, counted as opened once more.
+template <typename Device>
+std::shared_ptr<Device> claimDevice (const std::vector<std::shared_ptr<Device>>& present, const juce::String& identifier)
+{
+    std::shared_ptr<Device> device;
+
+    for (auto& d : present)
+        if (d->info.identifier == identifier && ! d->openFails)
+            device = d;
+
+    if (device != nullptr)
+        ++device->openCount;
+
+    return device;
+}
 }
 
 void InMemoryMidiPorts::addInput (const juce::String& name, const juce::String& identifier)
@@ -432,16 +448,11 @@ std::unique_ptr<MidiInputPort> InMemoryMidiPorts::openInput (const juce::String&
     std::shared_ptr<InputDevice> device;
     {
         const std::lock_guard<std::mutex> lock (mutex);
-
-        for (auto& d : inputs)
-            if (d->info.identifier == identifier && ! d->openFails)
-                device = d;
-
-        if (device == nullptr)
-            return {};
-
-        ++device->openCount;
+        device = claimDevice (inputs, identifier);
     }
+
+    if (device == nullptr)
+        return {};
 
     note ("open input " + device->info.name);
     return std::make_unique<InputPort> (*this, device, callback);
@@ -452,16 +463,11 @@ std::unique_ptr<MidiOutputPort> InMemoryMidiPorts::openOutput (const juce::Strin
     std::shared_ptr<OutputDevice> device;
     {
         const std::lock_guard<std::mutex> lock (mutex);
-
-        for (auto& d : outputs)
-            if (d->info.identifier == identifier && ! d->openFails)
-                device = d;
-
-        if (device == nullptr)
-            return {};
-
-        ++device->openCount;
+        device = claimDevice (outputs, identifier);
     }
+
+    if (device == nullptr)
+        return {};
 
     note ("open output " + device->info.name);
     return std::make_unique<OutputPort> (*this, device);
