@@ -33,7 +33,7 @@ void MidiCntrState::initNrpnTables()
 
 void MidiCntrState::sendParameter (int parameterIndex, int value, int delayMs, double rate)
 {
-    if (ports == nullptr || ! ports->outputOpen.load())
+    if (! isOutputOpen())
         return;
 
     if (parameterIndex == DeviceParameter::volume)
@@ -103,7 +103,7 @@ void MidiCntrState::sendParameterNow (int parameterIndex, int value)
 
 void MidiCntrState::sendVolume (int parameterIndex, int value, int delayMs, double rate)
 {
-    if (parameterIndex != DeviceParameter::volume || ports == nullptr || ! ports->outputOpen.load())
+    if (parameterIndex != DeviceParameter::volume || ! isOutputOpen())
         return;
 
     // The running state is left alone: CC 7 does not touch the selected NRPN.
@@ -119,7 +119,7 @@ void MidiCntrState::sendVolume (int parameterIndex, int value, int delayMs, doub
 
 void MidiCntrState::sendNrpn (int nrpn, int value)
 {
-    if (ports == nullptr || ! ports->outputOpen.load())
+    if (! isOutputOpen())
         return;
 
     const int status = 0xB0 | channelNibble (midiChannel.load());
@@ -179,7 +179,7 @@ void MidiCntrState::sendModWheel (int channel, int value)
 //==============================================================================
 void MidiCntrState::sendDeviceRequest (int kind, int bank, int program)
 {
-    if (ports == nullptr || ! ports->outputOpen.load())
+    if (! isOutputOpen())
         return;
 
     juce::MemoryBlock request;
