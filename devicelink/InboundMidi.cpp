@@ -121,38 +121,79 @@ void MidiCntrState::selectFromDevice (int bank, int program)
     selectProgram (bank, program, false, false);
 }
 
+void MidiCntrState::queueDeviceNoteOn (int channel, int note, int velocity)
+{
+    if (channel < 0 || channel > 16)
+        return;
+
+    const int v = velocity & 0xFF;
+    queueDeviceNote ((uint8_t) (0x90 | juce::jlimit (0, 15, channel - 1)), note, v >= 0x80 ? 0x7F : v);
+}
+
+void MidiCntrState::queueDeviceNoteOff (int channel, int note)
+{
+    queueDeviceNote ((uint8_t) (0x80 | juce::jlimit (0, 15, channel - 1)), note, 0);
+}
+
+void MidiCntrState::queueDeviceNote (uint8_t status, int note, int velocity)
+{
+    const uint8_t bytes[3] = { status, (uint8_t) (note & 0x7F), (uint8_t) velocity };
+
+    const juce::ScopedLock sl (deviceLock);
+    const auto now = clock->getMillisecondCounter();
+    dropOldDeviceNotes (now);
+    deviceNoteQueue.addEvent (bytes, 3, (int) (now - deviceNoteEpoch));
+}
+
 void MidiCntrState::dropOldDeviceNotes (juce::uint32 now)
 {
-    // Stamps are the wrapping millisecond counter, so ages are taken modulo 2^32.
+    // Positions count milliseconds from deviceNoteEpoch, so they stay small and ordered while
+    // the 32-bit counter wraps; ages are taken modulo 2^32.
+    if (deviceNoteQueue.isEmpty())
+    {
+        deviceNoteEpoch = now;
+        return;
+    }
+
+    const auto ageOf = [&] (int position) { return (juce::uint32) (now - (deviceNoteEpoch + (juce::uint32) position)); };
     bool anyOld = false;
 
     for (const auto meta : deviceNoteQueue)
-        if ((juce::uint32) (now - (juce::uint32) meta.samplePosition) > (juce::uint32) deviceNoteLifetimeMs)
+        if (ageOf (meta.samplePosition) > (juce::uint32) deviceNoteLifetimeMs)
             anyOld = true;
 
-    if (! anyOld)
+    if (! anyOld && now - deviceNoteEpoch < (1u << 30))
         return;
+
+    // Rebased on the oldest note kept (or now), dropping every note older than the lifetime.
+    juce::uint32 newEpoch = now;
+
+    for (const auto meta : deviceNoteQueue)
+        if (ageOf (meta.samplePosition) <= (juce::uint32) deviceNoteLifetimeMs)
+        {
+            newEpoch = deviceNoteEpoch + (juce::uint32) meta.samplePosition;
+            break;
+        }
 
     deviceNoteScratch.clear();
 
     for (const auto meta : deviceNoteQueue)
-        if ((juce::uint32) (now - (juce::uint32) meta.samplePosition) <= (juce::uint32) deviceNoteLifetimeMs)
-            deviceNoteScratch.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        if (ageOf (meta.samplePosition) <= (juce::uint32) deviceNoteLifetimeMs)
+            deviceNoteScratch.addEvent (meta.data, meta.numBytes,
+                                        (int) (deviceNoteEpoch + (juce::uint32) meta.samplePosition - newEpoch));
 
     deviceNoteQueue.swapWith (deviceNoteScratch);
+    deviceNoteEpoch = newEpoch;
 }
 
 void MidiCntrState::handleShortMessage (const juce::MidiMessage& message)
 {
     using namespace DeviceParameter;
 
-    if (message.isNoteOnOrOff())
-    {
-        const juce::ScopedLock sl (deviceLock);
-        const auto now = clock->getMillisecondCounter();
-        deviceNoteQueue.addEvent (message, (int) now);
-        dropOldDeviceNotes (now);
-    }
+    if (message.isNoteOff (false))
+        queueDeviceNoteOff (message.getChannel(), message.getNoteNumber());
+    else if (message.isNoteOnOrOff())
+        queueDeviceNoteOn (message.getChannel(), message.getNoteNumber(), message.getVelocity());
     else if (message.isController())
     {
         const int controller = message.getControllerNumber();

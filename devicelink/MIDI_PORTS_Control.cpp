@@ -10,6 +10,7 @@ public:
     {
         const juce::SpinLock::ScopedLockType sl (ports.outputLock);
         output = ports.activeOutput;
+        generation = ports.generation;
 
         if (output != nullptr)
             ++ports.activeUsers;
@@ -22,6 +23,7 @@ public:
     }
 
     MidiOutputPort* operator->() const noexcept { return output; }
+    juce::uint32 generation = 0;
     explicit operator bool() const noexcept { return output != nullptr; }
 
 private:
@@ -62,6 +64,7 @@ void MIDI_PORTS_Control::publishOutput (MidiOutputPort* output) noexcept
 {
     const juce::SpinLock::ScopedLockType sl (outputLock);
     activeOutput = output;
+    ++generation; // a new device starts with no running state
 }
 
 void MIDI_PORTS_Control::withdrawOutput (MidiOutputPort* output) noexcept
@@ -73,6 +76,7 @@ void MIDI_PORTS_Control::withdrawOutput (MidiOutputPort* output) noexcept
             return;
 
         activeOutput = nullptr;
+        ++generation;
     }
 
     // New sends now find no output; wait for the ones that took it.
@@ -300,20 +304,47 @@ void MIDI_PORTS_Control::sendMessageWithDelay (const juce::MidiMessage& message,
     if (! outputOpen.load())
         return;
 
-    juce::MidiBuffer buffer;
-    buffer.addEvent (message, samplePosition);
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
 
     if (const OutputUse out { *this })
-        out->sendBlockOfMessages (buffer, (double) clock.getMillisecondCounter() + delayMs,
-                                  sampleRate > 0.0 ? sampleRate : 44100.0);
+        out->sendMessageAt (message.getRawData(), message.getRawDataSize(),
+                            (double) clock.getMillisecondCounter() + delayMs + samplePosition * 1000.0 / rate);
+}
+
+void MIDI_PORTS_Control::sendBytesNow (const uint8_t* bytes, int size)
+{
+    if (! outputOpen.load())
+        return;
+
+    if (const OutputUse out { *this })
+        out->sendMessageAt (bytes, size, (double) clock.getMillisecondCounter());
 }
 
 void MIDI_PORTS_Control::sendShortMessage (int b0, int b1, int b2, int size)
 {
     const uint8_t bytes[3] = { (uint8_t) b0, (uint8_t) b1, (uint8_t) b2 };
-    juce::MidiBuffer buffer;
-    buffer.addEvent (bytes, size, 0);
-    sendBlockNow (buffer);
+    sendBytesNow (bytes, size);
+}
+
+juce::uint32 MIDI_PORTS_Control::getOutputGeneration() const noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (outputLock);
+    return generation;
+}
+
+bool MIDI_PORTS_Control::sendBlockIfCurrent (const juce::MidiBuffer& buffer, double startMs, juce::uint32 expected)
+{
+    if (! outputOpen.load())
+        return false;
+
+    const juce::SpinLock::ScopedLockType noDiscardMeanwhile (discardLock);
+    const OutputUse out { *this };
+
+    if (! out || (expected != anyGeneration && out.generation != expected))
+        return false;
+
+    out->sendBlockOfMessages (buffer, startMs, 1000.0);
+    return true;
 }
 
 namespace
@@ -378,9 +409,7 @@ void MIDI_PORTS_Control::sendSysEx (juce::MemoryBlock block)
 
     if (size <= chunk)
     {
-        juce::MidiBuffer buffer;
-        buffer.addEvent (bytes, size, 0);
-        sendBlockNow (buffer);
+        sendBytesNow (bytes, size);
         return;
     }
 
@@ -390,7 +419,16 @@ void MIDI_PORTS_Control::sendSysEx (juce::MemoryBlock block)
     if (! out)
         return;
 
-    out->clearAllPendingMessages();
+    {
+        // What was queued is discarded: sends reasoned on it must not follow it out.
+        const juce::SpinLock::ScopedLockType sl (discardLock);
+        {
+            const juce::SpinLock::ScopedLockType ol (outputLock);
+            ++generation;
+        }
+        out->clearAllPendingMessages();
+    }
+
     out->stopBackgroundThread();
 
     for (int offset = 0; offset < size; offset += chunk)

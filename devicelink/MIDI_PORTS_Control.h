@@ -62,6 +62,16 @@ public:
     void sendNoteOff (int channel, int note);
     void sendSysEx (juce::MemoryBlock block);
 
+    // The output's generation changes whenever an output is opened or closed and whenever its
+    // queued messages are discarded: what the synthesizer last received on an older generation
+    // is not known to have reached it.
+    static constexpr juce::uint32 anyGeneration = 0xFFFFFFFFu;
+    juce::uint32 getOutputGeneration() const noexcept;
+
+    // The block at startMs (each event at its sample position in ms), on the output of that
+    // generation only. False, sending nothing, when no output is open or it is another.
+    bool sendBlockIfCurrent (const juce::MidiBuffer& buffer, double startMs, juce::uint32 generation);
+
     int getSysExChunkSize() const noexcept { return sysExChunkChoice.load() != 0 ? 6000 : 256; }
 
     std::atomic<int> selectedOutputIndex { -1 };
@@ -77,6 +87,7 @@ private:
     class OutputUse;
 
     void sendShortMessage (int b0, int b1, int b2, int size);
+    void sendBytesNow (const uint8_t* bytes, int size);
     void publishOutput (MidiOutputPort* output) noexcept;
     void withdrawOutput (MidiOutputPort* output) noexcept;
     void closeEntryInput (MidiDeviceListEntry& entry);
@@ -85,8 +96,10 @@ private:
     MidiPortSystem& system;
     MillisecondClock& clock;
 
-    juce::SpinLock outputLock;            // held only to read or swap activeOutput
+    mutable juce::SpinLock outputLock;    // held only to read or swap activeOutput
     MidiOutputPort* activeOutput = nullptr;
+    juce::uint32 generation = 0;          // under outputLock
+    juce::SpinLock discardLock;           // a generation check and its queueing are one step for a discard
     std::atomic<int> activeUsers { 0 };
     std::mutex longSysExMutex;            // one chunked SysEx at a time stops the output thread
 

@@ -226,9 +226,12 @@ void MidiCntrState::sendControllerValue (int parameterIndex, int value)
         // send under the NRPN lock so that no parameter send slips in between.
         if (controller == 6 || controller == 38 || controller == 98 || controller == 99)
         {
-            const juce::ScopedLock sl (nrpnSendLock);
-            lastNrpnParameter = -1;
-            ports->sendControlChange (channel, controller, value);
+            if (isOutputOpen() && channel >= 0 && channel <= 16)
+            {
+                const uint8_t bytes[3] = { (uint8_t) (0xB0 | juce::jlimit (0, 15, channel - 1)), (uint8_t) controller, (uint8_t) (value & 0x7F) };
+                const juce::ScopedLock sl (nrpnSendLock);
+                sendNrpnSelector (bytes, 3);
+            }
         }
         else
         {

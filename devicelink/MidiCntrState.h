@@ -129,6 +129,11 @@ public:
     // Host MIDI thru (HostMidiThru.cpp), once per audio block
     void processHostMidi (juce::MidiBuffer& hostMidi, int numSamples, int sampleRate);
     static bool filterHostThru (const juce::MidiMessage& message);
+
+    // A note from the synthesizer for the host, stamped with the millisecond counter; notes
+    // older than 500 ms are dropped. A note-on on a channel outside 0 to 16 is not queued.
+    void queueDeviceNoteOn (int channel, int note, int velocity);
+    void queueDeviceNoteOff (int channel, int note);
     void handleHostMessage (const juce::MidiMessage& message);
     bool isOutputOpen() const noexcept;
 
@@ -213,10 +218,15 @@ public:
     // goes to the port, so the order on the wire is the order of the state changes. Whatever
     // else sends CC 6, 38, 98 or 99 sets lastNrpnParameter to -1 under the same lock. It may be
     // taken while deviceLock is held, never the other way round.
+    // Every block that selects an NRPN or carries its data is due no earlier than the one before
+    // (lastNrpnDueMs), so none lands between a selection and the partial sends reasoned on it;
+    // the state holds for the output generation it was sent on only.
     std::atomic<int> lastNrpnParameter { -1 };
     std::atomic<int> lastDataMsb { -1 };
     std::atomic<int> lastDataLsb { -1 };
     std::atomic<int> lastNrpnDelay { 0 };
+    juce::uint32 lastNrpnGeneration = 0; // under nrpnSendLock
+    double lastNrpnDueMs = 0.0;          // under nrpnSendLock
     juce::CriticalSection nrpnSendLock;
 
     // NRPN receive state; MIDI input thread only. 0xFF: no number before both bytes arrived.
@@ -230,7 +240,8 @@ public:
     std::atomic<bool> globalsReceived { false };
     juce::Array<juce::uint8> sysexBuffer;  // MIDI input thread only
     juce::Array<juce::uint8> sysexMessage; // MIDI input thread only: the message being handled
-    juce::MidiBuffer deviceNoteQueue;       // under deviceLock
+    juce::MidiBuffer deviceNoteQueue;       // under deviceLock; positions in ms from deviceNoteEpoch
+    juce::uint32 deviceNoteEpoch = 0;       // under deviceLock
     NrpnTable nrpnTable;
     std::array<uint8_t, 128> computerKeyNotes {};
     juce::String keyStatusText;
@@ -247,7 +258,10 @@ private:
     std::shared_ptr<MillisecondClock> clock;
 
     void handOverSysEx();
+    double nextNrpnDue (int delayMs); // under nrpnSendLock
+    void sendNrpnSelector (const uint8_t* bytes, int size); // under nrpnSendLock
     void dropOldDeviceNotes (juce::uint32 now);
+    void queueDeviceNote (uint8_t status, int note, int velocity);
 
     EventQueue eventQueue;
     PairQueue pendingParameters;

@@ -31,6 +31,13 @@ void MidiCntrState::initNrpnTables()
     nrpnTable.fill();
 }
 
+double MidiCntrState::nextNrpnDue (int delayMs)
+{
+    const double due = delayMs >= 1 ? clock->getMillisecondCounterHiRes() + delayMs
+                                     : (double) clock->getMillisecondCounter();
+    return juce::jmax (due, lastNrpnDueMs);
+}
+
 void MidiCntrState::sendParameter (int parameterIndex, int value, int delayMs, double rate)
 {
     if (! isOutputOpen())
@@ -53,42 +60,52 @@ void MidiCntrState::sendParameter (int parameterIndex, int value, int delayMs, d
     const int delay = juce::jmax (0, delayMs);
 
     const juce::ScopedLock sl (nrpnSendLock);
-    nrpnSendBuffer.clear();
 
-    // A block that leaves at another time than the last one may overtake it or be overtaken,
-    // so the synthesizer's selected number is not known: send it again.
-    if (parameterIndex != lastNrpnParameter.load() || delay != lastNrpnDelay.load())
+    // Twice at most: when the output changed between reading its generation and queueing, the
+    // block is sent again complete to the new one.
+    for (int attempt = 0; attempt < 2; ++attempt)
     {
-        addController (nrpnSendBuffer, status, 99, nMsb);
-        addController (nrpnSendBuffer, status, 98, nLsb);
-        addController (nrpnSendBuffer, status, 6, vMsb);
-        addController (nrpnSendBuffer, status, 38, vLsb);
-        lastNrpnParameter = parameterIndex;
-        lastNrpnDelay = delay;
-        lastDataMsb = vMsb;
-        lastDataLsb = vLsb;
-    }
-    else if (vMsb != lastDataMsb.load())
-    {
-        addController (nrpnSendBuffer, status, 6, vMsb);
-        addController (nrpnSendBuffer, status, 38, vLsb);
-        lastDataMsb = vMsb;
-        lastDataLsb = vLsb;
-    }
-    else if (vLsb != lastDataLsb.load())
-    {
-        addController (nrpnSendBuffer, status, 38, vLsb);
-        lastDataLsb = vLsb;
-    }
-    else
-    {
-        return;
-    }
+        const auto generation = ports->getOutputGeneration();
+        const double due = nextNrpnDue (delay);
+        nrpnSendBuffer.clear();
 
-    if (delay >= 1)
-        ports->sendBlockAtTime (nrpnSendBuffer, delay, rate);
-    else
-        ports->sendBlockNow (nrpnSendBuffer);
+        // A block that leaves at another delay than the last one, or on an output that may not
+        // have received the last one, sends the number again.
+        if (parameterIndex != lastNrpnParameter.load() || delay != lastNrpnDelay.load()
+             || generation != lastNrpnGeneration)
+        {
+            addController (nrpnSendBuffer, status, 99, nMsb);
+            addController (nrpnSendBuffer, status, 98, nLsb);
+            addController (nrpnSendBuffer, status, 6, vMsb);
+            addController (nrpnSendBuffer, status, 38, vLsb);
+        }
+        else if (vMsb != lastDataMsb.load())
+        {
+            addController (nrpnSendBuffer, status, 6, vMsb);
+            addController (nrpnSendBuffer, status, 38, vLsb);
+        }
+        else if (vLsb != lastDataLsb.load())
+        {
+            addController (nrpnSendBuffer, status, 38, vLsb);
+        }
+        else
+        {
+            return;
+        }
+
+        if (ports->sendBlockIfCurrent (nrpnSendBuffer, due, generation))
+        {
+            lastNrpnParameter = parameterIndex;
+            lastNrpnDelay = delay;
+            lastDataMsb = vMsb;
+            lastDataLsb = vLsb;
+            lastNrpnGeneration = generation;
+            lastNrpnDueMs = due;
+            return;
+        }
+
+        lastNrpnParameter = -1;
+    }
 }
 
 void MidiCntrState::sendParameterWithLatency (int parameterIndex, int value)
@@ -131,9 +148,26 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
     addController (nrpnSendBuffer, status, 6, value / 128);
     addController (nrpnSendBuffer, status, 38, value % 128);
 
-    // The synthesizer now has this number selected, not the last parameter's.
+    // Not before a delayed parameter block still on its way, which would then land on this
+    // number; and the synthesizer now has this number selected, not the last parameter's.
+    const double due = nextNrpnDue (0);
+
+    if (ports->sendBlockIfCurrent (nrpnSendBuffer, due, MIDI_PORTS_Control::anyGeneration))
+        lastNrpnDueMs = due;
+
     lastNrpnParameter = -1;
-    ports->sendBlockNow (nrpnSendBuffer);
+}
+
+void MidiCntrState::sendNrpnSelector (const uint8_t* bytes, int size)
+{
+    nrpnSendBuffer.clear();
+    nrpnSendBuffer.addEvent (bytes, size, 0);
+    const double due = nextNrpnDue (0);
+
+    if (ports->sendBlockIfCurrent (nrpnSendBuffer, due, MIDI_PORTS_Control::anyGeneration))
+        lastNrpnDueMs = due;
+
+    lastNrpnParameter = -1;
 }
 
 //==============================================================================
@@ -142,11 +176,7 @@ void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
     if (ports == nullptr || note < 0 || note > 127 || channel < 0 || channel > 16)
         return;
 
-    const int v = velocity & 0xFF;
-    const uint8_t bytes[3] = { (uint8_t) (0x90 | channelNibble (channel)), (uint8_t) note, (uint8_t) (v >= 0x80 ? 0x7F : v) };
-    juce::MidiBuffer buffer;
-    buffer.addEvent (bytes, 3, 0);
-    ports->sendBlockNow (buffer);
+    ports->sendNoteOn (channel, note, velocity);
 }
 
 void MidiCntrState::sendNoteOff (int channel, int note)
@@ -154,10 +184,7 @@ void MidiCntrState::sendNoteOff (int channel, int note)
     if (ports == nullptr || note < 0 || note > 127 || channel < 0 || channel > 16)
         return;
 
-    const uint8_t bytes[3] = { (uint8_t) (0x80 | channelNibble (channel)), (uint8_t) note, 0 };
-    juce::MidiBuffer buffer;
-    buffer.addEvent (bytes, 3, 0);
-    ports->sendBlockNow (buffer);
+    ports->sendNoteOff (channel, note);
 }
 
 void MidiCntrState::sendPitchWheel (int channel, int value)

@@ -1,6 +1,8 @@
 #include "InMemoryMidiPorts.h"
 
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 struct InMemoryMidiPorts::InputDevice
@@ -25,6 +27,12 @@ struct InMemoryMidiPorts::OutputDevice
     std::atomic<int> sendDelayMicros { 0 };
     std::atomic<bool> logging { true };
     std::atomic<int> unloggedMessages { 0 };
+
+    // Due-time mode: queued messages wait here until delivered (under logMutex).
+    struct Queued { double dueMs; uint64_t order; std::vector<uint8_t> bytes; };
+    bool dueTimeOrder = false;
+    std::vector<Queued> queued;
+    uint64_t nextOrder = 0;
 };
 
 //==============================================================================
@@ -101,12 +109,21 @@ public:
         owner.note ("close output " + device->info.name);
     }
 
-    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) override
+    void sendMessageAt (const uint8_t* bytes, int size, double dueMs) override
     {
         const Using use (*this);
 
-        for (const auto meta : buffer)
-            record (Action::block, meta.data, meta.numBytes, startMs + meta.samplePosition * 1000.0 / samplesPerSecond);
+        {
+            const std::lock_guard<std::mutex> lock (device->logMutex);
+
+            if (device->dueTimeOrder && bytes != nullptr && size > 0)
+            {
+                device->queued.push_back ({ dueMs, device->nextOrder++, std::vector<uint8_t> (bytes, bytes + size) });
+                return;
+            }
+        }
+
+        record (Action::block, bytes, size, dueMs);
     }
 
     void sendMessageNow (const uint8_t* bytes, int size) override
@@ -118,7 +135,39 @@ public:
     void clearAllPendingMessages() override
     {
         const Using use (*this);
+
+        {
+            const std::lock_guard<std::mutex> lock (device->logMutex);
+            device->queued.clear();
+        }
+
         record (Action::cleared, nullptr, 0, 0.0);
+    }
+
+    static void deliver (OutputDevice& device, double untilMs)
+    {
+        std::vector<OutputDevice::Queued> due;
+        {
+            const std::lock_guard<std::mutex> lock (device.logMutex);
+            std::stable_sort (device.queued.begin(), device.queued.end(), [] (auto& a, auto& b)
+                              { return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order; });
+            auto firstLater = std::find_if (device.queued.begin(), device.queued.end(), [untilMs] (auto& q) { return q.dueMs > untilMs; });
+            due.assign (std::make_move_iterator (device.queued.begin()), std::make_move_iterator (firstLater));
+            device.queued.erase (device.queued.begin(), firstLater);
+        }
+
+        for (auto& q : due)
+        {
+            Receiver receiver;
+            {
+                const std::lock_guard<std::mutex> lock (device.logMutex);
+                device.log.push_back ({ Action::block, q.bytes, q.dueMs });
+                receiver = device.receiver;
+            }
+
+            if (receiver)
+                receiver (q.bytes.data(), (int) q.bytes.size(), q.dueMs);
+        }
     }
 
     void startBackgroundThread() override
@@ -387,6 +436,32 @@ void InMemoryMidiPorts::setOutputReceiver (const juce::String& identifier, Recei
         const std::lock_guard<std::mutex> lock (device->logMutex);
         device->receiver = std::move (receiver);
     }
+}
+
+void InMemoryMidiPorts::setDueTimeOrder (const juce::String& identifier, bool holdUntilDelivered)
+{
+    if (auto device = findOutput (identifier))
+    {
+        const std::lock_guard<std::mutex> lock (device->logMutex);
+        device->dueTimeOrder = holdUntilDelivered;
+    }
+}
+
+void InMemoryMidiPorts::deliverDue (const juce::String& identifier, double untilMs)
+{
+    if (auto device = findOutput (identifier))
+        OutputPort::deliver (*device, untilMs);
+}
+
+int InMemoryMidiPorts::waitingMessageCount (const juce::String& identifier) const
+{
+    if (auto device = findOutput (identifier))
+    {
+        const std::lock_guard<std::mutex> lock (device->logMutex);
+        return (int) device->queued.size();
+    }
+
+    return 0;
 }
 
 void InMemoryMidiPorts::setSendDelay (const juce::String& identifier, int microseconds)

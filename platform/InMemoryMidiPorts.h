@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -47,6 +48,13 @@ public:
     void setOutputReceiver (const juce::String& identifier, Receiver receiver);
     void setOutputLogging (const juce::String& identifier, bool shouldLog);
     int unloggedMessageCount (const juce::String& identifier) const;
+
+    // Due-time mode: queued messages are held, each with its due time, until deliverDue hands
+    // those due up to untilMs to the log and the receiver in due-time order (equal times in
+    // the order queued), as a device's output thread would. Clearing the output drops them.
+    void setDueTimeOrder (const juce::String& identifier, bool holdUntilDelivered);
+    void deliverDue (const juce::String& identifier, double untilMs = std::numeric_limits<double>::max());
+    int waitingMessageCount (const juce::String& identifier) const;
 
     // Each send on that output takes this long, to widen race windows in tests.
     void setSendDelay (const juce::String& identifier, int microseconds);

@@ -34,23 +34,10 @@ public:
 
     ~JuceOutputPort() override { timed.stop(); }
 
-    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) override
+    void sendMessageAt (const uint8_t* bytes, int size, double dueMs) override
     {
-        // Short messages go through our own preallocated queue (the audio thread sends here);
-        // anything longer, such as a SysEx from the host, takes the framework's timed output.
-        const double msPerSample = 1000.0 / (samplesPerSecond > 0.0 ? samplesPerSecond : 44100.0);
-
-        for (const auto meta : buffer)
-        {
-            const double due = startMs + meta.samplePosition * msPerSample;
-
-            if (! timed.queue (meta.data, meta.numBytes, due))
-            {
-                juce::MidiBuffer single;
-                single.addEvent (meta.data, meta.numBytes, 0);
-                output->sendBlockOfMessages (single, due, samplesPerSecond);
-            }
-        }
+        // Every message, short or SysEx, takes the one queue, so none overtakes another.
+        timed.queue (bytes, size, dueMs);
     }
 
     void sendMessageNow (const uint8_t* bytes, int size) override

@@ -14,15 +14,27 @@ public:
     virtual void stop() = 0;
 };
 
-// An opened MIDI output with a background thread that sends timed blocks.
+// An opened MIDI output with a background thread that sends timed messages. Everything queued
+// on one output leaves through one ordered path: in order of due time, and in the order of
+// queueing where due times are equal.
 // Every call may come from any thread; the port must not be deleted while one runs.
 class MidiOutputPort
 {
 public:
     virtual ~MidiOutputPort() = default;
 
+    // One whole message of any length, to leave at dueMs. Messages of up to three bytes are
+    // queued without allocating (the audio thread sends them).
+    virtual void sendMessageAt (const uint8_t* bytes, int size, double dueMs) = 0;
+
     // Each event leaves at startMs + its sample position / samplesPerSecond (in ms).
-    virtual void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) = 0;
+    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
+    {
+        const double msPerSample = 1000.0 / (samplesPerSecond > 0.0 ? samplesPerSecond : 44100.0);
+
+        for (const auto meta : buffer)
+            sendMessageAt (meta.data, meta.numBytes, startMs + meta.samplePosition * msPerSample);
+    }
 
     // The bytes go out at once, exactly as given (may be a piece of a longer SysEx).
     virtual void sendMessageNow (const uint8_t* bytes, int size) = 0;

@@ -16,8 +16,20 @@ TimedMidiSender::~TimedMidiSender()
 
 bool TimedMidiSender::queue (const uint8_t* bytes, int size, double dueMs) noexcept
 {
-    if (size <= 0 || size > maxBytes)
+    if (size <= 0 || bytes == nullptr)
         return false;
+
+    std::unique_ptr<uint8_t[]> longBytes;
+
+    if (size > maxInlineBytes)
+    {
+        longBytes.reset (new (std::nothrow) uint8_t[(size_t) size]);
+
+        if (longBytes == nullptr)
+            return false;
+
+        std::memcpy (longBytes.get(), bytes, (size_t) size);
+    }
 
     {
         const juce::SpinLock::ScopedLockType sl (queueLock);
@@ -28,8 +40,13 @@ bool TimedMidiSender::queue (const uint8_t* bytes, int size, double dueMs) noexc
         auto& e = ring[(size_t) ((readIndex + count) % (int) ring.size())];
         e.dueMs = dueMs;
         e.order = nextOrder++;
-        e.size = (uint8_t) size;
-        std::memcpy (e.bytes, bytes, (size_t) size);
+        e.size = size;
+
+        e.longBytes = std::move (longBytes); // slots are emptied when taken or cleared
+
+        if (e.longBytes == nullptr)
+            std::memcpy (e.bytes, bytes, (size_t) size);
+
         ++count;
     }
 
@@ -49,7 +66,12 @@ void TimedMidiSender::clear() noexcept
 {
     {
         const juce::SpinLock::ScopedLockType sl (queueLock);
-        count = 0;
+
+        for (; count > 0; --count)
+        {
+            ring[(size_t) readIndex].longBytes.reset();
+            readIndex = (readIndex + 1) % (int) ring.size();
+        }
     }
 
     clearRequested = true;
@@ -75,7 +97,8 @@ void TimedMidiSender::takeQueued()
 
     for (; count > 0; --count)
     {
-        pending.push_back (ring[(size_t) readIndex]);
+        pending.push_back (std::move (ring[(size_t) readIndex]));
+        ring[(size_t) readIndex].longBytes.reset();
         readIndex = (readIndex + 1) % (int) ring.size();
     }
 }
@@ -100,7 +123,7 @@ void TimedMidiSender::run()
 
         while (sent < pending.size() && pending[sent].dueMs <= now)
         {
-            sink (pending[sent].bytes, pending[sent].size);
+            sink (pending[sent].data(), pending[sent].size);
             ++sent;
         }
 

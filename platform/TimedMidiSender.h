@@ -3,23 +3,25 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 #include <functional>
+#include <memory>
 #include <vector>
 
-// Sends short MIDI messages at their due time from a thread of its own. Queueing takes a spin
-// lock for a copy of a few bytes and never allocates, so the audio thread may queue; JUCE's own
-// timed output allocates a pending message per event.
+// Sends MIDI messages at their due time from a thread of its own, in due-time order (equal
+// times in the order queued): the one ordered path of an output. Queueing a short message takes
+// a spin lock for a copy of a few bytes and never allocates, so the audio thread may queue;
+// a longer one (SysEx) is copied to the heap first.
 class TimedMidiSender : private juce::Thread
 {
 public:
     using Sink = std::function<void (const uint8_t* bytes, int size)>;
     using Clock = std::function<double()>;
 
-    static constexpr int maxBytes = 3;
+    static constexpr int maxInlineBytes = 3;
 
     TimedMidiSender (Sink sink, Clock clock, int capacity = 8192);
     ~TimedMidiSender() override;
 
-    // False when the message is too long to be queued here, or the queue is full.
+    // False when the message is empty, cannot be copied, or the queue is full.
     bool queue (const uint8_t* bytes, int size, double dueMs) noexcept;
 
     // Every event of the buffer at startMs + its sample position.
@@ -32,10 +34,13 @@ public:
 private:
     struct Event
     {
-        double dueMs;
-        uint32_t order;
-        uint8_t size;
-        uint8_t bytes[maxBytes];
+        double dueMs = 0;
+        uint32_t order = 0;
+        int size = 0;
+        uint8_t bytes[maxInlineBytes] {};
+        std::unique_ptr<uint8_t[]> longBytes; // messages above maxInlineBytes
+
+        const uint8_t* data() const noexcept { return longBytes != nullptr ? longBytes.get() : bytes; }
     };
 
     void run() override;

@@ -3,57 +3,106 @@
 #include "support/ProcessorRig.h"
 #include "support/PlayingHead.h"
 
+#include <functional>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 using namespace devtest;
 
-// Steady state of a playing host: clock on, host MIDI thru, automation and device notes.
-TEST (AudioThread, ProcessBlockAllocatesNothingInSteadyState)
+// Each road that reaches the audio thread of a playing host, alone and all together: after a
+// warm-up, block processing allocates nothing (malloc, calloc, realloc and new all count).
+TEST (AudioThreadAllocations, ProcessBlockOnEveryRoad)
 {
-    ProcessorRig rig;
-    auto& p = *rig.processor;
-    auto& link = p.getDeviceLink();
-    link.clockEnabled = true;
-    link.hostToMidiOutThru = true;
-    rig.ports->setOutputLogging (rigOutput, false);
-
-    PlayingHead head;
-    p.setPlayHead (&head);
-    p.setRateAndBufferSizeDetails (48000.0, 256);
-    p.prepareToPlay (48000.0, 256);
-
-    juce::AudioBuffer<float> audio (2, 256);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
-    auto oneBlock = [&] (int i)
     {
-        midi.clear();
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100), 10);
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, i % 128), 20);
-        {
-            const juce::ScopedLock sl (link.deviceLock);
-            link.deviceNoteQueue.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 90), 7000 + i);
-        }
-        p.setParameter (15, (float) (i % 100) / 100.0f);   // automation of CUTOFF
-        p.processBlock (audio, midi);
-        head.beats += 256 * 2.0 / 48000.0;
-    };
-
-    for (int i = 0; i < 50; ++i)
-        oneBlock (i);
-
-    int allocations = 0;
-    for (int i = 50; i < 100; ++i)
-    {
+        // The counter sees what JUCE's containers allocate through malloc.
         ScopedAllocationCount counter;
-        oneBlock (i);
-        allocations += counter.count();
+        juce::MidiBuffer fresh;
+        fresh.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        ASSERT_GT (counter.count(), 0);
     }
 
-    EXPECT_EQ (allocations, 0);
-    EXPECT_GT (rig.ports->unloggedMessageCount (rigOutput), 100); // thru, clock and NRPN did go out
-    p.setPlayHead (nullptr);
+    using Road = std::function<void (MorvikAudioProcessor&, juce::MidiBuffer&, int block)>;
+
+    const Road clockOnly = [] (MorvikAudioProcessor&, juce::MidiBuffer&, int) {};
+    const Road thru = [] (MorvikAudioProcessor&, juce::MidiBuffer& midi, int i)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100), 10);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60 + (i + 6) % 12), 15);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, i % 128), 20);
+    };
+    const Road automation = [] (MorvikAudioProcessor& p, juce::MidiBuffer&, int i)
+    {
+        p.setParameter (15, (float) (i % 100) / 100.0f);  // CUTOFF: NRPN
+        p.setParameter (936, (float) (i % 128) / 127.0f); // CC 74
+    };
+    const Road bankAndProgram = [] (MorvikAudioProcessor&, juce::MidiBuffer& midi, int i)
+    {
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, 3 + i % 2), 30);
+        midi.addEvent (juce::MidiMessage::programChange (1, i % 16), 31);
+    };
+    const Road deviceNotes = [] (MorvikAudioProcessor& p, juce::MidiBuffer&, int i)
+    {
+        p.getDeviceLink().queueDeviceNoteOn (1, 48 + i % 12, 90);
+        p.getDeviceLink().queueDeviceNoteOff (1, 48 + (i + 6) % 12);
+    };
+
+    const struct { const char* what; std::vector<Road> roads; } cases[] = {
+        { "clock running", { clockOnly } },
+        { "host thru of notes and CC 74", { thru } },
+        { "automation of 15 and 936", { automation } },
+        { "host CC 32 and program change", { bankAndProgram } },
+        { "device notes for the host", { deviceNotes } },
+        { "all at once", { thru, automation, bankAndProgram, deviceNotes } },
+    };
+
+    for (auto& c : cases)
+    {
+        ProcessorRig rig;
+        auto& p = *rig.processor;
+        auto& link = p.getDeviceLink();
+        link.clockEnabled = true;
+        link.hostToMidiOutThru = true;
+        link.storeLatencySettings (401, { 5, 5, 5, 5, 5, 5, 5 }); // delayed sends too
+        rig.ports->setOutputLogging (rigOutput, false);
+
+        PlayingHead head;
+        p.setPlayHead (&head);
+        p.setRateAndBufferSizeDetails (48000.0, 256);
+        p.prepareToPlay (48000.0, 256);
+
+        juce::AudioBuffer<float> audio (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+
+        auto oneBlock = [&] (int i)
+        {
+            midi.clear();
+
+            for (auto& road : c.roads)
+                road (p, midi, i);
+
+            p.processBlock (audio, midi);
+            head.beats += 256 * 2.0 / 48000.0;
+            rig.clock->advance (256 * 1000.0 / 48000.0);
+        };
+
+        for (int i = 0; i < 50; ++i)
+            oneBlock (i);
+
+        const int sentBefore = rig.ports->unloggedMessageCount (rigOutput);
+        int allocations = 0;
+
+        for (int i = 50; i < 100; ++i)
+        {
+            ScopedAllocationCount counter;
+            oneBlock (i);
+            allocations += counter.count();
+        }
+
+        EXPECT_EQ (allocations, 0) << c.what;
+        EXPECT_GT (rig.ports->unloggedMessageCount (rigOutput), sentBefore) << c.what << ": something did go out";
+        p.setPlayHead (nullptr);
+    }
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

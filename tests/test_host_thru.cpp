@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "support/ProcessorRig.h"
 
+#include <cmath>
+
 using namespace devtest;
 
 namespace
@@ -135,4 +137,37 @@ TEST_F (HostThru, NotesTheHostDidNotTakeWithin500MsAreDropped)
     juce::MidiBuffer midi;
     p.processBlock (audio, midi);
     EXPECT_EQ (positions (midi), (std::vector<std::string> { "90 33 50@0" }));
+}
+
+// Notes from the synthesizer take the note rules on their way in, and keep their order and
+// spacing wherever the 32-bit millisecond counter stands, across 2^31 and its wrap included.
+TEST_F (HostThru, DeviceNotesTakeTheNoteRulesAndCrossTheCounterWrap)
+{
+    const double starts[] = { 10000.0, 2147483648.0 - 5.0, 4294967296.0 - 5.0 };
+
+    for (double start : starts)
+    {
+        rig.clock->set (start);
+        link.queueDeviceNoteOn (0, 60, 200);  // channel 0 is 1; velocity above 127 is 127
+        link.queueDeviceNoteOn (17, 61, 100); // no such channel
+        link.queueDeviceNoteOn (-1, 61, 100);
+        link.queueDeviceNoteOn (2, 130, 5);   // note masked to 7 bits
+
+        // The counter moves on, through 2^31 or its wrap.
+        rig.clock->set (std::fmod (start + 10.0, 4294967296.0));
+        link.queueDeviceNoteOff (20, 62);     // a note-off's channel is clamped
+
+        juce::MidiBuffer midi;
+        p.processBlock (audio, midi);
+        EXPECT_EQ (positions (midi), (std::vector<std::string> { "90 3C 7F@0", "91 02 05@0", "8F 3E 00@465" })) << start;
+
+        // Older than 500 ms when the next note comes: dropped, whatever the counter did.
+        rig.clock->set (std::fmod (start + 20.0, 4294967296.0));
+        link.queueDeviceNoteOn (1, 1, 1);
+        rig.clock->set (std::fmod (start + 521.0, 4294967296.0));
+        link.queueDeviceNoteOn (1, 2, 2);
+        midi.clear();
+        p.processBlock (audio, midi);
+        EXPECT_EQ (positions (midi), (std::vector<std::string> { "90 02 02@0" })) << start;
+    }
 }

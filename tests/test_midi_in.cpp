@@ -188,7 +188,7 @@ TEST (MidiIn, DeviceNotesAreStampedAndAgeOut)
         const juce::ScopedLock sl (d.deviceLock);
 
         for (const auto meta : d.deviceNoteQueue)
-            notes.emplace_back (hex (Bytes (meta.data, meta.data + meta.numBytes)), meta.samplePosition);
+            notes.emplace_back (hex (Bytes (meta.data, meta.data + meta.numBytes)), (int) (d.deviceNoteEpoch + (juce::uint32) meta.samplePosition));
 
         return notes;
     };

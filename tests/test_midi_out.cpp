@@ -127,8 +127,9 @@ TEST (MidiOut, RunningStatusNrpnStream)
         { "after host CC 5: LSB only", [&] { d.sendParameterNow (1002, 1); }, "B0 26 01", now },
         { "another delay: complete", [&] { d.sendParameter (1002, 0, 25, 48000.0); }, "B0 63 20 B0 62 66 B0 06 00 B0 26 00", now + 25 },
         { "same delay: LSB only", [&] { d.sendParameter (1002, 1, 25, 48000.0); }, "B0 26 01", now + 25 },
-        { "back to no delay: complete", [&] { d.sendParameterNow (1002, 0); }, "B0 63 20 B0 62 66 B0 06 00 B0 26 00", now },
-        { "values wrap to 7 bits", [&] { d.sendParameterNow (27, 16383 + 129); }, "B0 63 00 B0 62 1D B0 06 01 B0 26 00", now },
+        { "back to no delay: complete, not ahead of the delayed block", [&] { d.sendParameterNow (1002, 0); }, "B0 63 20 B0 62 66 B0 06 00 B0 26 00", now + 25 },
+        { "values wrap to 7 bits", [&] { d.sendParameterNow (27, 16383 + 129); }, "B0 63 00 B0 62 1D B0 06 01 B0 26 00", now + 25 },
+        { "once the delayed blocks are out: now again", [&] { rig.clock->advance (30); d.sendParameterNow (27, 5); }, "B0 06 00 B0 26 05", now + 30 },
     };
 
     for (auto& s : steps)
@@ -293,10 +294,11 @@ TEST (MidiOut, LatencyDelaysAndTheirSettings)
     d.storeLatencySettings (400, { 30, 40 });
     EXPECT_EQ (d.getSettingsInt (180), 0) << "a missing entry is written as 0";
     d.sampleRateCode = 5;
+    rig.clock->set (7100.0); // the delayed block is out
     d.sendParameterWithLatency (3, 1);
     log = rig.take();
     ASSERT_FALSE (log.empty());
-    EXPECT_DOUBLE_EQ (log[0].timeMs, 7000.0);
+    EXPECT_DOUBLE_EQ (log[0].timeMs, 7100.0);
 
     // The stored delays come back at the next start; the preset starts at 0 again.
     rig.stop();

@@ -67,23 +67,30 @@ TEST_F (TimedSender, SendsInDueOrderAndNotBeforeTheirTime)
     EXPECT_EQ (waitFor (4), (std::vector<std::string> { "0@1000", "1@1015", "2@1020", "3@1020" }));
 }
 
-TEST_F (TimedSender, QueueingAllocatesNothingAndRefusesWhatItCannotHold)
+TEST_F (TimedSender, ShortMessagesQueueWithoutAllocatingAndSysExTakesItsPlaceInTime)
 {
-    const uint8_t sysex[5] = { 0xF0, 1, 2, 3, 0xF7 };
+    const uint8_t request[7] = { 0xF0, 0x55, 0x35, 0x05, 3, 7, 0xF7 };
     int allocations = 0;
     {
         devtest::ScopedAllocationCount counter;
-        EXPECT_FALSE (sender.queue (sysex, 5, 0.0));
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 3; ++i)
             EXPECT_TRUE (queueCc (i, 5000.0));
-        EXPECT_FALSE (queueCc (9, 5000.0)); // full: the thread is not running
         allocations = counter.count();
     }
     EXPECT_EQ (allocations, 0);
 
-    sender.clear();
+    EXPECT_TRUE (sender.queue (request, 7, 4000.0)); // due before the controllers
+    EXPECT_FALSE (queueCc (9, 5000.0));              // full: the thread is not running
+    EXPECT_FALSE (sender.queue (request, 0, 0.0));
+
     sender.start();
     now = 6000.0;
-    EXPECT_TRUE (queueCc (7, 6000.0));
-    EXPECT_EQ (waitFor (1), (std::vector<std::string> { "7@6000" }));
+    EXPECT_EQ (waitFor (4), (std::vector<std::string> { "85@6000", "0@6000", "1@6000", "2@6000" }));
+
+    // A cleared queue forgets its messages, long ones included.
+    now = 1000.0;
+    EXPECT_TRUE (sender.queue (request, 7, 7000.0));
+    sender.clear();
+    EXPECT_TRUE (queueCc (7, 1000.0));
+    EXPECT_EQ (waitFor (5).back(), "7@1000");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Counts heap allocations made by the calling thread while a ScopedAllocationCount lives.
+// Counts heap allocations (malloc, calloc, realloc and operator new) made by the calling
+// thread while a ScopedAllocationCount lives.
 namespace devtest
 {
 class ScopedAllocationCount
