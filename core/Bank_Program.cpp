@@ -92,7 +92,9 @@ void Bank_Program::loadFactoryBank (int n)
 
 void Bank_Program::initBank (bool factory)
 {
-    fillDefaultProgram (editBuffer.data());
+    uint8_t defaults[recordSize];
+    fillDefaultProgram (defaults);
+    setEditBufferBytes (defaults, recordSize);
     data.clearQuick();
 
     if (factory)
@@ -105,7 +107,7 @@ void Bank_Program::initBank (bool factory)
         data.ensureStorageAllocated (programCount * recordSize);
 
         for (int i = 0; i < programCount; ++i)
-            data.addArray (reinterpret_cast<const char*> (editBuffer.data()), recordSize);
+            data.addArray (reinterpret_cast<const char*> (defaults), recordSize);
     }
 }
 
@@ -171,8 +173,9 @@ void Bank_Program::storeProgramAndEditBuffer (int index, juce::MemoryBlock block
 
 juce::MemoryBlock Bank_Program::commitEditBuffer (int index)
 {
-    writeBytes ((juce::int64) index * recordSize, reinterpret_cast<const char*> (editBuffer.data()), recordSize);
-    return getEditBufferBlock();
+    auto block = getEditBufferBlock();
+    writeBytes ((juce::int64) index * recordSize, static_cast<const char*> (block.getData()), recordSize);
+    return block;
 }
 
 juce::String Bank_Program::getProgramName (int index) const
@@ -222,14 +225,31 @@ juce::Array<char> Bank_Program::exportProgramSysEx (int index) const
 }
 
 //==============================================================================
+void Bank_Program::copyEditBufferTo (uint8_t* dest) const noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (editLock);
+    std::memcpy (dest, editBuffer.data(), (size_t) recordSize);
+}
+
+void Bank_Program::loadEditBufferFrom (const Bank_Program& source, int index) noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (editLock);
+    source.copyProgramTo (index, editBuffer.data());
+}
+
 juce::MemoryBlock Bank_Program::getEditBufferBlock() const
 {
-    return juce::MemoryBlock (editBuffer.data(), recordSize);
+    juce::MemoryBlock block ((size_t) recordSize, false);
+    copyEditBufferTo (static_cast<uint8_t*> (block.getData()));
+    return block;
 }
 
 juce::Array<char> Bank_Program::getEditBufferArray() const
 {
-    return juce::Array<char> (reinterpret_cast<const char*> (editBuffer.data()), recordSize);
+    juce::Array<char> bytes;
+    bytes.resize (recordSize);
+    copyEditBufferTo (reinterpret_cast<uint8_t*> (bytes.getRawDataPointer()));
+    return bytes;
 }
 
 void Bank_Program::setEditBufferArray (juce::Array<char> bytes)
@@ -240,6 +260,7 @@ void Bank_Program::setEditBufferArray (juce::Array<char> bytes)
 void Bank_Program::setEditBufferBytes (const void* bytes, int count) noexcept
 {
     const int n = juce::jlimit (0, recordSize, count);
+    const juce::SpinLock::ScopedLockType sl (editLock);
 
     if (n > 0)
         std::memcpy (editBuffer.data(), bytes, (size_t) n);
@@ -249,25 +270,38 @@ void Bank_Program::setEditBufferBytes (const void* bytes, int count) noexcept
 
 juce::String Bank_Program::getEditBufferName() const
 {
-    return ProgramRecord::readNameBytes (editBuffer.data() + ProgramRecord::nameOffset, ProgramRecord::nameLength);
+    uint8_t name[ProgramRecord::nameLength];
+    {
+        const juce::SpinLock::ScopedLockType sl (editLock);
+        std::memcpy (name, editBuffer.data() + ProgramRecord::nameOffset, sizeof (name));
+    }
+    return ProgramRecord::readNameBytes (name, ProgramRecord::nameLength);
 }
 
 int Bank_Program::getEditBufferCategory() const
 {
+    const juce::SpinLock::ScopedLockType sl (editLock);
     return editBuffer[ProgramRecord::categoryOffset];
 }
 
 juce::String Bank_Program::arpMarker() const
 {
-    return editBuffer[ProgramRecord::arpOffset] != 0 ? juce::String ("(A)") : juce::String();
+    bool arp = false;
+    {
+        const juce::SpinLock::ScopedLockType sl (editLock);
+        arp = editBuffer[ProgramRecord::arpOffset] != 0;
+    }
+    return arp ? juce::String ("(A)") : juce::String();
 }
 
 int Bank_Program::getEditBufferValue (int deviceIndex) const noexcept
 {
+    const juce::SpinLock::ScopedLockType sl (editLock);
     return ProgramRecord::readValue (editBuffer.data(), deviceIndex);
 }
 
 void Bank_Program::setEditBufferValue (int deviceIndex, int value) noexcept
 {
+    const juce::SpinLock::ScopedLockType sl (editLock);
     ProgramRecord::writeValue (editBuffer.data(), deviceIndex, value);
 }

@@ -48,8 +48,9 @@ public:
     int getEditBufferValue (int deviceIndex) const noexcept;
     void setEditBufferValue (int deviceIndex, int value) noexcept;
 
-    uint8_t* editBufferData() noexcept { return editBuffer.data(); }
-    const uint8_t* editBufferData() const noexcept { return editBuffer.data(); }
+    // Whole-record copies into and out of the edit buffer; no allocation.
+    void loadEditBufferFrom (const Bank_Program& source, int index) noexcept;
+    void copyEditBufferTo (uint8_t* dest4096) const noexcept;
 
     // Copies slot `index` into dest (4096 bytes, 0 past the end of the data); no allocation.
     void copyProgramTo (int index, uint8_t* dest) const noexcept;
@@ -67,6 +68,11 @@ private:
     juce::String markText (int index, int offset, const char* text) const;
 
     const bool fixedLength;
+
+    // The edit buffer is written by host automation on the audio thread, the panel on the
+    // message thread and dumps on the MIDI input thread: every access holds editLock, and only
+    // for a copy of at most one record, so no 16-bit value or record is ever seen half written.
+    mutable juce::SpinLock editLock;
     std::array<uint8_t, 5000> editBuffer {};
 
     JUCE_LEAK_DETECTOR (Bank_Program)

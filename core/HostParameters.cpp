@@ -99,7 +99,7 @@ float MorvikAudioProcessor::readNormalisedParameter (int hostIndex)
 
         switch (d)
         {
-            case bank:            return (float) device.currentBank.load() / 15.0f;
+            case bank:            return (float) device.currentBank.load() / 31.0f; // all 32 banks
             case program:         return (float) device.currentProgram.load() / 15.0f;
             case sequencerPlay:   return (float) device.sequencerPlay.load();
             case sequencerRecord: return (float) device.sequencerRecord.load();

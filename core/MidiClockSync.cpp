@@ -14,7 +14,9 @@ MidiClockSync::MidiClockSync() = default;
 
 void MidiClockSync::sendSongPosition (double beats, juce::MidiBuffer& out)
 {
-    const auto value = (int) std::ceil (beats * 4.0);
+    // Pre-roll (a negative position) starts at the song's start; the pointer has 14 bits.
+    const double sixteenths = std::ceil (beats * 4.0);
+    const int value = sixteenths > 0.0 ? (int) juce::jmin (sixteenths, 16383.0) : 0;
     auto* data = const_cast<juce::uint8*> (songPosition.getRawData());
     data[1] = (juce::uint8) (value & 0x7F);
     data[2] = (juce::uint8) ((value >> 7) & 0x7F);

@@ -12,6 +12,10 @@ namespace
 constexpr int mappedHostCount = 862;
 constexpr int gestureEndMs = 200;
 
+// BANK spans all 32 device banks, so that a host writing back the value it read keeps a
+// factory bank 16-31 selected.
+constexpr float bankSteps = 31.0f;
+
 // Nearest integer, ties to even, of a product formed in single precision.
 int nearest (float x, float scale)
 {
@@ -28,12 +32,16 @@ float clampNormalised (double x)
 void MorvikAudioProcessor::setParameter (int hostIndex, float value)
 {
     using namespace DeviceParameter;
+
+    if (! std::isfinite (value))
+        return; // NaN and infinities change nothing
+
     const float x = clampNormalised (value);
 
     if (juce::isPositiveAndBelow (hostIndex, mappedHostCount))
     {
         const int d = parameterMap.hostToDevice[(size_t) hostIndex];
-        const int v = nearest (x, table.getMaximum (d));
+        const int v = nearest (x, d == bank ? bankSteps : table.getMaximum (d));
 
         if (isProgramByte (d))
         {
@@ -83,8 +91,8 @@ void MorvikAudioProcessor::setDeviceParameter (int d, int v)
     }
     else if (d == bank || d == program)
     {
-        // Only the 16 banks and slots the host can name are selected.
-        if (! juce::isPositiveAndBelow (v, 16))
+        // Only banks and slots that exist are selected.
+        if (! juce::isPositiveAndBelow (v, d == bank ? MidiCntrState::deviceBankCount : MidiCntrState::programsPerBank))
             return;
 
         device.setEditBufferValue (d, v);
@@ -117,7 +125,7 @@ void MorvikAudioProcessor::deviceParameterChanged (int d, int v)
 
     if (d == bank || d == program)
     {
-        setHostParameterNow (parameterMap.deviceToHost[(size_t) d], (double) ((float) v / 15.0f));
+        setHostParameterNow (parameterMap.deviceToHost[(size_t) d], (double) ((float) v / (d == bank ? bankSteps : 15.0f)));
         return;
     }
 

@@ -53,7 +53,7 @@ void MorvikAudioProcessor::getStateInformation (juce::MemoryBlock& dest)
 
     {
         const juce::ScopedLock sl (device.deviceLock);
-        std::memcpy (out + programCount * recordSize, bank.editBufferData(), (size_t) recordSize);
+        bank.copyEditBufferTo (out + programCount * recordSize);
     }
 
     out[(programCount + 1) * recordSize] = (uint8_t) juce::jmax (0, device.currentPreset.load());

@@ -150,7 +150,7 @@ void MidiCntrState::loadCurrentProgramToEditBuffer()
         const int preset = currentPreset.load();
 
         if (preset < programBankSize)
-            programBank->copyProgramTo (preset, programBank->editBufferData());
+            programBank->loadEditBufferFrom (*programBank, preset);
     }
 
     postEvent (EventEditBufferLoaded);

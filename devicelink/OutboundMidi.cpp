@@ -249,7 +249,7 @@ void MidiCntrState::selectProgram (int bank, int slot, bool send, bool notify)
 
     {
         const juce::ScopedLock sl (deviceLock);
-        banks[bank]->copyProgramTo (slot, programBank->editBufferData());
+        programBank->loadEditBufferFrom (*banks[bank], slot);
     }
 
     postEvent (EventEditBufferLoaded);

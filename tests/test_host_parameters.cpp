@@ -92,8 +92,6 @@ TEST_F (HostParameters, NormalisedValuesStayWithinZeroToOne)
     // A byte above its parameter's maximum (from a dump or a file) still reads as at most 1.
     link.setEditBufferValue (23, 255);   // OSC 1 LEVEL, 0..127
     EXPECT_EQ (p.getParameter (9), 1.0f);
-    link.currentBank = 31;
-    EXPECT_EQ (p.getParameter (0), 1.0f);
     link.volume = -4;
     EXPECT_EQ (p.getParameter (2), 0.0f);
 

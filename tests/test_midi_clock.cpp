@@ -149,3 +149,20 @@ TEST (MidiClock, TempoChangesAndTempoZero)
     MidiClockSync noRate;
     EXPECT_NO_FATAL_FAILURE (run (noRate, at (1.0, true), 64, 0.0));
 }
+
+// Pre-roll starts at the song's start; a position past the pointer's 14 bits stays at its end.
+TEST (ParameterRoadClock, SongPositionStaysInsideItsFourteenBits)
+{
+    const struct { double beats; const char* pointer; } cases[] = {
+        { -2.5, "F2 0@0" }, { -0.1, "F2 0@0" }, { 2.3, "F2 10@0" }, { 4095.75, "F2 16383@0" }, { 5000.0, "F2 16383@0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        MidiClockSync stopped;
+        EXPECT_EQ (run (stopped, at (c.beats, false), 512), (std::vector<std::string> { "FC@0", c.pointer })) << c.beats;
+
+        MidiClockSync starting;
+        EXPECT_EQ (without (run (starting, at (c.beats, true), 16), "F8").front(), c.pointer) << c.beats;
+    }
+}

@@ -35,6 +35,9 @@ constexpr Range varied[] = {
     { 90, 0, 127 }, { 93, 0, 127 }, { 96, 0, 127 }, { 99, 0, 127 }
 };
 
+// Bytes whose value in the default program lies outside their table range.
+constexpr Range heldInRange[] = { { 232, 0, 1 } };
+
 constexpr const char* firstWords[] = { "Amber", "Brass", "Cold", "Deep", "Echo", "Frost", "Glass", "Hollow",
                                        "Iron", "Jade", "Kinetic", "Lunar", "Misty", "Night", "Opal", "Prism" };
 constexpr const char* secondWords[] = { "Keys", "Pad", "Lead", "Bass", "Pluck", "Drone", "Sweep", "Bells",
@@ -43,6 +46,10 @@ constexpr const char* secondWords[] = { "Keys", "Pad", "Lead", "Bass", "Pluck", 
 void writeProgram (uint8_t* rec, int n)
 {
     fillDefaultProgram (rec);
+
+    for (const auto& r : heldInRange)
+        rec[r.index] = (uint8_t) (rec[r.index] < r.minimum ? r.minimum : rec[r.index] > r.maximum ? r.maximum : rec[r.index]);
+
     Lcg rng { 0x5eed0000u + (uint32_t) n * 7919u };
 
     for (const auto& r : varied)
