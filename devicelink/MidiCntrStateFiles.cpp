@@ -49,7 +49,19 @@ void MidiCntrState::loadSaveSettingsFile (int mode)
         return;
     }
 
-    const auto content = readWholeFile (file, DeviceFileLimits::settingsFile);
+    auto content = readWholeFile (file, DeviceFileLimits::settingsFile);
+
+    if (content.isEmpty() && file.getSize() > DeviceFileLimits::settingsFile)
+    {
+        // Larger than any settings file we write: its settings are still the first bytes.
+        juce::FileInputStream in (file);
+
+        if (in.openedOk())
+            in.readIntoMemoryBlock (content, (ssize_t) DeviceFileLimits::settingsFile);
+
+        if ((juce::int64) content.getSize() > DeviceFileLimits::settingsFile)
+            content.setSize ((size_t) DeviceFileLimits::settingsFile);
+    }
 
     if (content.getSize() >= (size_t) SettingsBlock::standardSize)
     {

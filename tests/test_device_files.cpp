@@ -66,11 +66,13 @@ Bytes recordOf (const Bytes& image, int record)
 
 TEST (DeviceSettingsFile, SizeDecidesBetweenFileAndDefaults)
 {
+    constexpr size_t cap = (size_t) DeviceFileLimits::settingsFile;
     const struct { size_t size; bool taken; size_t sizeAfterSave; } cases[] = {
         { 399, false, 400 },
         { 400, true, 400 },
         { 500, true, 500 },
         { 0, false, 400 },
+        { cap + 1000, true, cap }, // above the reader's cap: still its settings, never defaults
     };
 
     for (auto& c : cases)
@@ -82,7 +84,7 @@ TEST (DeviceSettingsFile, SizeDecidesBetweenFileAndDefaults)
 
         auto& d = rig.start();
         EXPECT_EQ (file.getSize(), (juce::int64) c.size) << "start-up leaves the file alone, size " << c.size;
-        EXPECT_EQ ((size_t) d.settings.getSize(), c.taken ? c.size : 400u) << c.size;
+        EXPECT_EQ ((size_t) d.settings.getSize(), c.taken ? c.sizeAfterSave : 400u) << c.size;
         EXPECT_EQ (d.midiChannel.load(), c.taken ? 2 : 1) << c.size;
         EXPECT_EQ (d.getSettingsByte (222), c.taken ? 90 : 100) << c.size;
         EXPECT_EQ (d.getSettingsByte (399), c.taken ? 0x05 : 0) << c.size;
@@ -92,7 +94,7 @@ TEST (DeviceSettingsFile, SizeDecidesBetweenFileAndDefaults)
         EXPECT_EQ (saved.size(), c.sizeAfterSave) << c.size;
 
         if (c.taken)
-            EXPECT_EQ (Bytes (saved.begin() + 300, saved.end()), Bytes (content.begin() + 300, content.end())) << c.size;
+            EXPECT_EQ (Bytes (saved.begin() + 300, saved.end()), Bytes (content.begin() + 300, content.begin() + (long) c.sizeAfterSave)) << c.size;
     }
 }
 
