@@ -270,12 +270,12 @@ void Bank_Program::setEditBufferBytes (const void* bytes, int count) noexcept
 
 juce::String Bank_Program::getEditBufferName() const
 {
-    uint8_t name[ProgramRecord::nameLength];
+    uint8_t nameBytes[ProgramRecord::nameLength];
     {
         const juce::SpinLock::ScopedLockType sl (editLock);
-        std::memcpy (name, editBuffer.data() + ProgramRecord::nameOffset, sizeof (name));
+        std::memcpy (nameBytes, editBuffer.data() + ProgramRecord::nameOffset, sizeof (nameBytes));
     }
-    return ProgramRecord::readNameBytes (name, ProgramRecord::nameLength);
+    return ProgramRecord::readNameBytes (nameBytes, ProgramRecord::nameLength);
 }
 
 int Bank_Program::getEditBufferCategory() const

@@ -291,7 +291,7 @@ TEST (ParameterRoadThreads, EditBufferTakesAutomationDumpsAndPanelEditsAtOnce)
 
     link.selectProgram (0, 0, false, false);
 
-    std::thread audio ([&]
+    std::thread audioThread ([&]
     {
         juce::AudioBuffer<float> audio (2, 128);
         juce::MidiBuffer midi;
@@ -339,7 +339,7 @@ TEST (ParameterRoadThreads, EditBufferTakesAutomationDumpsAndPanelEditsAtOnce)
         (void) link.getProgramBank().getEditBufferName();
     }
 
-    audio.join();
+    audioThread.join();
     midiIn.join();
     running = false;
     reader.join();
