@@ -292,6 +292,14 @@ public:
     {
         inner->queryInterface (IPluginFactory2::iid, reinterpret_cast<void**> (&inner2));
         inner->queryInterface (IPluginFactory3::iid, reinterpret_cast<void**> (&inner3));
+
+        for (int32 i = 0; i < inner->countClasses(); ++i)
+        {
+            PClassInfo info;
+
+            if (inner->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+                std::memcpy (componentClass, info.cid, sizeof (TUID));
+        }
     }
 
     virtual ~CheckingFactory();
@@ -341,25 +349,28 @@ public:
 
         *obj = nullptr;
 
-        // An audio component is made as IComponent, then handed out behind the proxy in
+        if (cid == nullptr || ! sameIid (cid, componentClass))
+            return inner->createInstance (cid, queried, obj);
+
+        // The audio component is made as IComponent, then handed out behind the proxy in
         // whatever interface the host asked for.
         void* made = nullptr;
+        const auto created = inner->createInstance (cid, Vst::IComponent::iid, &made);
 
-        if (inner->createInstance (cid, Vst::IComponent::iid, &made) == kResultOk && made != nullptr)
-        {
-            auto* proxy = new CheckedComponent (static_cast<Vst::IComponent*> (made));
-            const auto result = proxy->queryInterface (queried, obj);
-            proxy->release();
-            return result;
-        }
+        if (created != kResultOk || made == nullptr)
+            return created != kResultOk ? created : kResultFalse;
 
-        return inner->createInstance (cid, queried, obj);
+        auto* proxy = new CheckedComponent (static_cast<Vst::IComponent*> (made));
+        const auto result = proxy->queryInterface (queried, obj);
+        proxy->release();
+        return result;
     }
 
 private:
     IPluginFactory* inner;
     IPluginFactory2* inner2 = nullptr;
     IPluginFactory3* inner3 = nullptr;
+    TUID componentClass {};
     std::atomic<int> refCount { 1 };
 };
 
