@@ -155,6 +155,19 @@ TEST_P (HostedBundleState, RefusesMalformedStreamsAndChangesNothing)
     auto arrayValue = treeHead;
     append (arrayValue, { 0x01, 'B', 0x00, 0x02, 0x07, 0x04, 0xFF, 0xFF, 0xFF, 0x7F, 0x00 });
 
+    // A preset whose component entry points before the file: offset + size still fits, so the
+    // wrapper's own check lets it through.
+    Bytes backwards (48, 0);
+    std::memcpy (backwards.data(), "VST3", 4);
+    putLittleEndian (backwards, 40, 48, 4);
+    append (backwards, bytesOf ("List"));
+    append (backwards, { 1, 0, 0, 0 });
+    append (backwards, bytesOf ("Comp"));
+    Bytes entry (16, 0);
+    putLittleEndian (entry, 0, (uint64_t) -4096, 8);
+    putLittleEndian (entry, 8, 4096 + 48, 8);
+    append (backwards, entry);
+
     auto foreign = saved;
     foreign[vstwHeaderSize + 16] ^= 0x20; // another plug-in's code in the chunk bank
 
@@ -166,6 +179,7 @@ TEST_P (HostedBundleState, RefusesMalformedStreamsAndChangesNothing)
         { "\"VstW\" with an unchecked header length", { 0x56, 0x73, 0x74, 0x57, 0x7F, 0xFF, 0xFF, 0xF0, 0x00, 0x00, 0x00, 0x01 } },
         { "\"VST3\" with its chunk list far outside", vst3Preset },
         { "private block with a huge size field", hugePrivate },
+        { "preset entry before the file", backwards },
         { "private tree claiming 2^31 properties", withPrivateTree (manyProperties) },
         { "private tree reserving 2^30 children", withPrivateTree (manyChildren) },
         { "private tree holding an array", withPrivateTree (arrayValue) },
