@@ -145,9 +145,12 @@ bool payloadIsWellFormed (Bytes data, size_t size, size_t minimumPayload) noexce
 
     if (size >= trailer && std::memcmp (data + size - privateMagicSize, privateMagic, privateMagicSize) == 0)
     {
+        // The private block is preceded by a 64-bit zero that the wrapper also strips.
+        if (size < trailer + sizeof (uint64_t))
+            return false;
+
         const auto privateSize = littleEndian64 (data + size - trailer);
 
-        // The private block is preceded by a 64-bit zero that the wrapper also strips.
         if (privateSize > size - trailer - sizeof (uint64_t))
             return false;
 

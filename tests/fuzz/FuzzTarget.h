@@ -35,6 +35,8 @@ inline void require (bool condition, const char* what)
 #endif
 
 #if MORVIK_FUZZ_TARGET_MAIN
+ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
  #define MORVIK_FUZZ_TARGET(name) \
     static int name##Entry (const uint8_t*, size_t); \
     extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size) { return name##Entry (data, size); } \

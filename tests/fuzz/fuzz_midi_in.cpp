@@ -1,27 +1,43 @@
-// Bytes off the wire from the synthesizer, through the in-memory input port into a fresh device
+// Bytes off the wire from the synthesizer, through the in-memory input port into the device
 // link: dumps, NRPN, controllers, selections and notes in any order and any state.
 #include "FuzzTarget.h"
 #include "devicelink/MidiCntrState.h"
 #include "support/DeviceTestSupport.h"
 
+namespace
+{
+struct Link
+{
+    Link()
+    {
+        devtest::writeFile (folder.file ("Take5plports.dat"), devtest::portsFile ("Synth In", "Synth Out", "NONE", "0"));
+        ports->addInput ("Synth In");
+        ports->addOutput ("Synth Out");
+        ports->setOutputLogging ("Synth Out", false);
+        link = std::make_unique<MidiCntrState> (ports, std::make_shared<SteppedMillisecondClock> (5000.0));
+    }
+
+    devtest::ScopedSettingsFolder folder;
+    std::shared_ptr<InMemoryMidiPorts> ports = std::make_shared<InMemoryMidiPorts>();
+    std::unique_ptr<MidiCntrState> link;
+};
+}
+
 MORVIK_FUZZ_TARGET (midi_in)
 {
-    MORVIK_FUZZ_ONCE devtest::ScopedSettingsFolder folder;
-    devtest::writeFile (folder.file ("Take5plports.dat"), devtest::portsFile ("Synth In", "Synth Out", "NONE", "0"));
-
-    auto ports = std::make_shared<InMemoryMidiPorts>();
-    ports->addInput ("Synth In");
-    ports->addOutput ("Synth Out");
-    ports->setOutputLogging ("Synth Out", false);
-    MidiCntrState link (ports, std::make_shared<SteppedMillisecondClock> (5000.0));
+    // A fuzzing run keeps one link (starting one per input is slow); an unfinished SysEx of the
+    // previous input is ended first.
+    MORVIK_FUZZ_ONCE Link rig;
+    const uint8_t endOfSysex = 0xF7;
+    fuzz::require (rig.ports->sendBytesToInput ("Synth In", &endOfSysex, 1), "the input is open");
 
     // In pieces, as a driver hands them over: the first byte sets the piece length.
     const size_t piece = size > 0 ? 1 + data[0] % 64 : 1;
 
     for (size_t i = size > 0 ? 1 : 0; i < size; i += piece)
-        fuzz::require (ports->sendBytesToInput ("Synth In", data + i, (int) std::min (piece, size - i)),
-                       "the input is open");
+        rig.ports->sendBytesToInput ("Synth In", data + i, (int) std::min (piece, size - i));
 
+    auto& link = *rig.link;
     std::vector<int> events, indices, values;
     link.takeEvents (events);
     link.takeParameterChanges (indices, values);
