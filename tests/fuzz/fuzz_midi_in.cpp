@@ -14,11 +14,12 @@ struct Link
         ports->addInput ("Synth In");
         ports->addOutput ("Synth Out");
         ports->setOutputLogging ("Synth Out", false);
-        link = std::make_unique<MidiCntrState> (ports, std::make_shared<SteppedMillisecondClock> (5000.0));
+        link = std::make_unique<MidiCntrState> (ports, clock);
     }
 
     devtest::ScopedSettingsFolder folder;
     std::shared_ptr<InMemoryMidiPorts> ports = std::make_shared<InMemoryMidiPorts>();
+    std::shared_ptr<SteppedMillisecondClock> clock = std::make_shared<SteppedMillisecondClock> (5000.0);
     std::unique_ptr<MidiCntrState> link;
 };
 }
@@ -26,8 +27,9 @@ struct Link
 MORVIK_FUZZ_TARGET (midi_in)
 {
     // A fuzzing run keeps one link (starting one per input is slow); an unfinished SysEx of the
-    // previous input is ended first.
+    // previous input is ended first, and a second passes, so its device notes are old.
     MORVIK_FUZZ_ONCE Link rig;
+    rig.clock->advance (1000.0);
     const uint8_t endOfSysex = 0xF7;
     fuzz::require (rig.ports->sendBytesToInput ("Synth In", &endOfSysex, 1), "the input is open");
 
