@@ -20,6 +20,8 @@ struct Deliverable
     uint32_t code;
 };
 
+void PrintTo (const Deliverable& d, std::ostream* os) { *os << d.bundleName; }
+
 Bytes bytesOf (const char* text) { return Bytes (text, text + std::strlen (text)); }
 
 void putLittleEndian (Bytes& b, size_t at, uint64_t v, int count)
