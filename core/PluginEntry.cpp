@@ -49,14 +49,19 @@ std::vector<uint8_t> readWholeStream (IBStream* stream)
     for (;;)
     {
         int32 got = 0;
+        const auto status = stream->read (block, (int32) sizeof (block), &got);
 
-        if (stream->read (block, (int32) sizeof (block), &got) != kResultOk || got <= 0)
+        // Some hosts report an error with the last bytes of the stream: they still count.
+        if (got > 0)
+        {
+            if (bytes.size() + (size_t) juce::jmin (got, (int32) sizeof (block)) > HostStateCheck::maxStreamSize)
+                return {};
+
+            bytes.insert (bytes.end(), block, block + juce::jmin (got, (int32) sizeof (block)));
+        }
+
+        if (status != kResultOk || got <= 0)
             break;
-
-        if (bytes.size() + (size_t) got > HostStateCheck::maxStreamSize)
-            return {};
-
-        bytes.insert (bytes.end(), block, block + got);
     }
 
     return bytes;
