@@ -318,9 +318,9 @@ void MidiCntrState::restoreLatencySettings()
     juce::Array<int> restored;
 
     for (int c = 0; c < 6; ++c)
-        restored.add (settings.getInt (firstDelayOffset + 4 * c));
+        restored.add (latencyDelayInRange (settings.getInt (firstDelayOffset + 4 * c)));
 
-    restored.add (settings.getInt (seventhDelayOffset));
+    restored.add (latencyDelayInRange (settings.getInt (seventhDelayOffset)));
 
     const juce::ScopedLock sl (deviceLock);
     latencyDelays.swapWith (restored);

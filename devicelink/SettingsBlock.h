@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+// A latency delay read from the settings file, kept within the latency panel's range
+// (0 to 1000 ms): a damaged file must not queue MIDI for days or overflow a time stamp.
+constexpr int maxLatencyDelayMs = 1000;
+inline int latencyDelayInRange (int ms) noexcept { return ms < 0 ? 0 : (ms > maxLatencyDelayMs ? maxLatencyDelayMs : ms); }
+
 // The settings record: normally 400 bytes, longer when a longer settings file was read (the
 // extra bytes are kept and saved back). Bytes are read and written from the MIDI input, audio
 // and message threads, so each is an atomic; ints are big-endian over four bytes.

@@ -310,6 +310,38 @@ TEST (MidiOut, LatencyDelaysAndTheirSettings)
     EXPECT_EQ (again.latencyDelay (-1), 0);
 }
 
+// A damaged settings file: delays outside the latency panel's 0..1000 ms are bounded before use,
+// so nothing is queued days late.
+TEST (MidiOut, LatencyDelaysFromTheFileStayInTheSlidersRange)
+{
+    OutRig rig;
+    rig.device->storeLatencySettings (400, {});
+    rig.stop();
+
+    const auto file = rig.settings.file ("TAKE5_plugst.dat");
+    auto bytes = readFile (file);
+    ASSERT_GE (bytes.size(), 204u);
+    auto putInt = [&] (size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) bytes[at + (size_t) i] = (uint8_t) (v >> (24 - 8 * i)); };
+    const uint32_t delays[] = { 0x7FFFFFFF, 0xFFFFFFFB, 1000, 1001, 250, 0x80000000 };
+
+    for (size_t c = 0; c < 6; ++c)
+        putInt (172 + 4 * c, delays[c]);
+
+    putInt (200, 0x7FFFFFFF);
+    writeFile (file, bytes);
+
+    auto& d = rig.start();
+    EXPECT_EQ (d.latencyDelays, juce::Array<int> ({ 1000, 0, 1000, 1000, 250, 0, 1000 }));
+
+    d.sampleRateCode = 0;
+    d.sampleRate = 48000.0;
+    rig.ports->clearOutputLog ("Synth Out");
+    d.sendParameterWithLatency (2, 1);
+    const auto log = rig.take();
+    ASSERT_FALSE (log.empty());
+    EXPECT_DOUBLE_EQ (log[0].timeMs, 5000.0 + 1000);
+}
+
 TEST (MidiOut, ClockBlockOnlyWhileEnabledAndDelayed)
 {
     OutRig rig;
