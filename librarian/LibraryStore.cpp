@@ -34,9 +34,9 @@ bool sameRecord (const uint8_t* a, const uint8_t* b) noexcept
     return std::memcmp (a, b, recordBytes) == 0;
 }
 
-void appendRecord (std::vector<uint8_t>& block, const uint8_t* r)
+void appendRecord (RecordBuffer& block, const uint8_t* r)
 {
-    block.insert (block.end(), r, r + recordBytes);
+    block.append (r, recordBytes);
 }
 
 bool readFully (juce::InputStream& in, void* dest, size_t size)
@@ -63,7 +63,7 @@ bool readFully (juce::InputStream& in, void* dest, size_t size)
 // with a full compare on a match, so an import is linear however many records it has.
 struct LibraryStore::Deduper
 {
-    explicit Deduper (std::vector<uint8_t>& b, size_t expected) : block (b)
+    explicit Deduper (RecordBuffer& b, size_t expected) : block (b)
     {
         seen.reserve (expected);
     }
@@ -81,7 +81,7 @@ struct LibraryStore::Deduper
         appendRecord (block, r);
     }
 
-    std::vector<uint8_t>& block;
+    RecordBuffer& block;
     std::unordered_multimap<uint64_t, size_t> seen;
 };
 
@@ -146,10 +146,14 @@ FileRefusal LibraryStore::commitImport (bool append)
     if ((append ? (juce::int64) getNumRecords() : 0) + imported > limit)
         return FileRefusal::libraryFull;
 
+    const auto first = append ? (size_t) getNumRecords() : 0;
+
     if (append)
-        library.insert (library.end(), importBlock.begin(), importBlock.end());
+        library.append (importBlock.data(), importBlock.size());
     else
         library = importBlock;
+
+    appendCategories (first);
 
     changed = true;
     rebuildRows (0);
@@ -202,13 +206,13 @@ FileRefusal LibraryStore::importBankFile (const juce::File& file)
     return FileRefusal::none;
 }
 
-bool LibraryStore::readRecordsFrom (juce::InputStream& in, juce::int64 count, std::vector<uint8_t>& into, bool dropDuplicates)
+bool LibraryStore::readRecordsFrom (juce::InputStream& in, juce::int64 count, RecordBuffer& into, bool dropDuplicates)
 {
     into.clear();
 
     if (! dropDuplicates)
     {
-        into.resize ((size_t) count * recordBytes);
+        into.resizeUninitialised ((size_t) count * recordBytes);
         return readFully (in, into.data(), into.size());
     }
 
@@ -258,7 +262,7 @@ FileRefusal LibraryStore::importLibraryFile (const juce::File& file)
     if (marked)
     {
         const auto count = (size - markerSize) / recordSize;
-        std::vector<uint8_t> records;
+        RecordBuffer records;
 
         if (count > 0 && ! readRecordsFrom (in, count, records, true))
             return FileRefusal::unreadable;
@@ -301,6 +305,7 @@ int LibraryStore::addProgram (const juce::String& name, const juce::MemoryBlock&
             return -1;
 
         appendRecord (library, r);
+        appendCategories ((size_t) n);
         changed = true;
         index = n;
     }
@@ -322,8 +327,8 @@ bool LibraryStore::removeSelectedRecord (int index)
     if (index < 0 || index >= getNumRecords())
         return false;
 
-    const auto at = library.begin() + (std::ptrdiff_t) ((size_t) index * recordBytes);
-    library.erase (at, at + (std::ptrdiff_t) recordBytes);
+    library.erase ((size_t) index * recordBytes, recordBytes);
+    categoryOf.erase (categoryOf.begin() + index);
     changed = true;
     rebuildRows (filterMode);
     return true;
@@ -335,6 +340,7 @@ void LibraryStore::clearLibrary()
         changed = true;
 
     library.clear();
+    categoryOf.clear();
     rebuildRows (0);
 }
 
@@ -366,6 +372,7 @@ void LibraryStore::setRecordCategory (int index, int category)
         return;
 
     library[(size_t) index * recordBytes + ProgramRecord::categoryOffset] = (uint8_t) category;
+    categoryOf[(size_t) index] = (uint8_t) category;
     changed = true;
 }
 
@@ -387,7 +394,7 @@ void LibraryStore::rebuildRows (int mode)
     shownRows.reserve ((size_t) n);
 
     for (int i = 0; i < n; ++i)
-        if (filterMode == 0 || library[(size_t) i * recordBytes + ProgramRecord::categoryOffset] == filterCategory)
+        if (filterMode == 0 || categoryOf[(size_t) i] == filterCategory)
             shownRows.push_back (i);
 
     recountCategories();
@@ -396,15 +403,19 @@ void LibraryStore::rebuildRows (int mode)
 void LibraryStore::recountCategories()
 {
     counts.fill (0);
-    const size_t n = library.size() / recordBytes;
-
-    for (size_t i = 0; i < n; ++i)
-    {
-        const int c = library[i * recordBytes + ProgramRecord::categoryOffset];
-
+    for (const auto c : categoryOf)
         if (c < categoryCount)
             ++counts[(size_t) c];
-    }
+}
+
+void LibraryStore::appendCategories (size_t firstRecord)
+{
+    const size_t n = library.size() / recordBytes;
+    categoryOf.resize (firstRecord);
+    categoryOf.reserve (n);
+
+    for (size_t i = firstRecord; i < n; ++i)
+        categoryOf.push_back (library[i * recordBytes + ProgramRecord::categoryOffset]);
 }
 
 int LibraryStore::getCategoryCount (int category) const noexcept
@@ -480,12 +491,13 @@ FileRefusal LibraryStore::loadDefaultLibrary()
 
         if (count > 0)
         {
-            std::vector<uint8_t> records;
+            RecordBuffer records;
 
             if (! readRecordsFrom (in, count, records, false))
                 return FileRefusal::unreadable;
 
             library.swap (records);
+            appendCategories (0);
         }
 
         defaultKnown = true;

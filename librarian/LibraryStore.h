@@ -1,6 +1,7 @@
 #pragma once
 
 #include "librarian/FileMan.h"
+#include "librarian/RecordBuffer.h"
 #include "platform/AtomicFile.h"
 #include <juce_core/juce_core.h>
 #include <array>
@@ -113,10 +114,13 @@ public:
 private:
     struct Deduper;
 
-    bool readRecordsFrom (juce::InputStream& in, juce::int64 count, std::vector<uint8_t>& into, bool dropDuplicates);
+    bool readRecordsFrom (juce::InputStream& in, juce::int64 count, RecordBuffer& into, bool dropDuplicates);
     void importDumps (juce::Array<char> dumpBytes, int count);
 
-    std::vector<uint8_t> library, importBlock;
+    void appendCategories (size_t firstRecord);
+
+    RecordBuffer library, importBlock;
+    std::vector<uint8_t> categoryOf; // byte 215 of each library record, so rows skip the records
     std::vector<int> shownRows;
     std::array<int, categoryCount> counts {};
     int filterMode = 0, filterCategory = 0;

@@ -383,6 +383,11 @@ TEST (LibraryStore, RowsCountsAndAdding)
     EXPECT_TRUE (store.removeSelectedRecord (0));
     EXPECT_EQ (blockOf (store.record (0)), recs[1]);
     EXPECT_EQ (store.getNumRecords(), 7);
+    EXPECT_EQ (store.getCategoryCount (3), 2); // records 2 and the added one
+    store.setRecordCategory (0, 3);
+    store.setFilterCategory (3);
+    store.rebuildRows (1);
+    EXPECT_EQ (store.getShownRows(), (std::vector<int> { 0, 1, 6 }));
     store.clearLibrary();
     EXPECT_EQ (store.getNumRecords(), 0);
     EXPECT_TRUE (store.getShownRows().empty());
@@ -403,6 +408,8 @@ TEST_F (DefaultLibrary, WrittenOnlyWhenChanged)
         LibraryStore store;
         ASSERT_EQ (store.loadDefaultLibrary(), FileRefusal::none);
         EXPECT_EQ (store.getNumRecords(), 3);
+        EXPECT_EQ (store.getCategoryCount (2), 1);
+        EXPECT_EQ (store.getShownRows().size(), 3u);
         store.rebuildRows (0);
         EXPECT_FALSE (store.saveDefaultLibrary());
     }
