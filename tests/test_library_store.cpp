@@ -519,21 +519,23 @@ TEST (LibraryStoreThreads, ProgramBankImportWhileAnotherThreadStores)
 
     juce::CriticalSection deviceLock;
     std::vector<juce::MemoryBlock> incoming;
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 8; ++i)
         incoming.push_back (makeRecord (1000 + i));
 
+    // The other thread keeps rewriting the first four slots, so copies of them often meet a store.
     std::atomic<bool> stop { false };
     std::thread storer ([&]
     {
         for (int n = 0; ! stop.load(); ++n)
         {
             const juce::ScopedLock sl (deviceLock);
-            programBank.setProgramFromBlock (n % 128, incoming[(size_t) n % incoming.size()]);
+            programBank.setProgramFromBlock (n % 4, incoming[(size_t) (n / 4) % incoming.size()]);
         }
     });
 
     // Every imported record is one whole program, never a mix of two.
-    for (int round = 0; round < 20; ++round)
+    int torn = 0;
+    for (int round = 0; round < 200; ++round)
     {
         LibraryStore store;
         store.importFromBank (programBank, 128, &deviceLock);
@@ -542,10 +544,11 @@ TEST (LibraryStoreThreads, ProgramBankImportWhileAnotherThreadStores)
         {
             const auto name = libraryRecordName (store.importedRecord (i)).trim();
             const int seed = name.fromFirstOccurrenceOf ("Prog ", false, false).getIntValue();
-            EXPECT_EQ (blockOf (store.importedRecord (i)), makeRecord (seed)) << name;
+            torn += blockOf (store.importedRecord (i)) == makeRecord (seed) ? 0 : 1;
         }
     }
 
     stop = true;
     storer.join();
+    EXPECT_EQ (torn, 0);
 }
