@@ -1,6 +1,18 @@
 #include "AtomicFile.h"
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <sys/stat.h>
+#endif
+
 bool replaceFileAtomically (const juce::File& target, const void* data, size_t size)
+{
+    return replaceFileAtomically (target, [data, size] (juce::OutputStream& out)
+    {
+        return size == 0 || out.write (data, size);
+    });
+}
+
+bool replaceFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
 {
     if (target.getFullPathName().isEmpty() || target.isDirectory())
         return false;
@@ -13,19 +25,21 @@ bool replaceFileAtomically (const juce::File& target, const void* data, size_t s
     const auto temp = folder.getChildFile ("." + target.getFileName() + ".tmp-"
                                            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     bool written = false;
+    juce::int64 size = 0;
 
     {
-        juce::FileOutputStream out (temp);
+        juce::FileOutputStream out (temp, 1 << 18);
 
         if (out.openedOk())
         {
-            written = (size == 0 || out.write (data, size));
+            written = write (out);
             out.flush(); // also syncs the file to disk
             written = written && out.getStatus().wasOk();
+            size = out.getPosition();
         }
     }
 
-    if (written && temp.getSize() == (juce::int64) size && temp.replaceFileIn (target))
+    if (written && temp.getSize() == size && temp.replaceFileIn (target))
         return true;
 
     temp.deleteFile();
@@ -62,4 +76,29 @@ juce::MemoryBlock readFileUpTo (const juce::File& file, juce::int64 maxBytes, bo
         block.setSize ((size_t) maxBytes);
 
     return block;
+}
+
+FileStamp getFileStamp (const juce::File& file)
+{
+    FileStamp stamp;
+
+    if (! file.existsAsFile())
+        return stamp;
+
+    stamp.exists = true;
+   #if JUCE_LINUX || JUCE_BSD
+    struct stat info;
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        stamp.size = (juce::int64) info.st_size;
+        stamp.modifiedNs = (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+        stamp.identity = (juce::int64) info.st_ino;
+        return stamp;
+    }
+   #endif
+
+    stamp.size = file.getSize();
+    stamp.modifiedNs = file.getLastModificationTime().toMilliseconds() * 1000000;
+    return stamp;
 }

@@ -254,4 +254,29 @@ bool MenuRecorder::chooseText (const juce::String& text)
 
     return false;
 }
+
+//==============================================================================
+FileChooserRecorder::FileChooserRecorder() : install (*this) {}
+
+void FileChooserRecorder::present (const Request& request, std::function<void (const juce::File&)> onDone)
+{
+    shown.push_back ({ request, std::move (onDone), false });
+}
+
+bool FileChooserRecorder::choose (const juce::File& file)
+{
+    if (! isOpen())
+        return false;
+
+    auto& lastShown = shown.back();
+    lastShown.answered = true;
+
+    // The callback may show the next chooser, so take it out first.
+    auto callback = std::move (lastShown.callback);
+
+    if (callback)
+        callback (file);
+
+    return true;
+}
 }

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "platform/Fonts.h"
 #include "platform/MenuPresenter.h"
+#include "platform/FileChooserPresenter.h"
 #include <functional>
 #include <vector>
 
@@ -157,5 +158,34 @@ private:
 
     std::vector<Shown> shown;
     MenuPresenter::ScopedInstall install;
+};
+
+//==============================================================================
+// File choosers: installed for its lifetime, it records each request and answers for the user.
+class FileChooserRecorder : public FileChooserPresenter
+{
+public:
+    FileChooserRecorder();
+
+    void present (const Request& request, std::function<void (const juce::File&)> onDone) override;
+
+    int shownCount() const noexcept   { return (int) shown.size(); }
+    bool isOpen() const noexcept      { return ! shown.empty() && ! shown.back().answered; }
+    const Request& last() const       { return shown.back().request; }
+
+    // Answers the open chooser; false when none is open.
+    bool choose (const juce::File& file);
+    bool cancel()                     { return choose (juce::File()); }
+
+private:
+    struct Shown
+    {
+        Request request;
+        std::function<void (const juce::File&)> callback;
+        bool answered = false;
+    };
+
+    std::vector<Shown> shown;
+    FileChooserPresenter::ScopedInstall install;
 };
 }

@@ -1,0 +1,188 @@
+// Times the program library store at 10,000 and 100,000 distinct records (41 MB and 410 MB
+// files) in a temporary settings folder: min and median of several runs per operation.
+// Usage: morvik_bench_library [runs]
+#include "BenchSettings.h"
+#include "core/DSI_Program.h"
+#include "core/ProgramRecord.h"
+#include "librarian/LibraryStore.h"
+#include "platform/AtomicFile.h"
+
+#include <juce_events/juce_events.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace
+{
+void makeRecord (uint8_t* r, int seed)
+{
+    for (int j = 0; j < DSI_Program::recordSize; ++j)
+        r[j] = (uint8_t) ((j * 31 + seed * 7) & 0xFF);
+
+    std::memcpy (r, &seed, sizeof (seed));
+    ProgramRecord::writeName (r + ProgramRecord::nameOffset, "Bench " + juce::String (seed));
+    r[ProgramRecord::categoryOffset] = (uint8_t) (seed % 26);
+}
+
+void writeLibrary (const juce::File& file, int count, int firstSeed)
+{
+    replaceFileAtomically (file, [&] (juce::OutputStream& out)
+    {
+        uint8_t r[DSI_Program::recordSize];
+        out.write (LibraryStore::headMarker, 13);
+
+        for (int i = 0; i < count; ++i)
+        {
+            makeRecord (r, firstSeed + i);
+            out.write (r, sizeof (r));
+        }
+
+        return out.write (LibraryStore::tailMarker, 13);
+    });
+}
+
+void writeBankFile (const juce::File& file, int dumps, int firstSeed)
+{
+    juce::Array<char> record;
+    record.resize (DSI_Program::recordSize);
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < dumps; ++i)
+    {
+        makeRecord (reinterpret_cast<uint8_t*> (record.getRawDataPointer()), firstSeed + i);
+        const auto edit = DSI_Program::packDsiData (record);
+        const char head[] = { (char) 0xF0, 0x01, 0x35, 0x02, (char) ((i / 16) % 32), (char) (i % 16) };
+        out.write (head, sizeof (head));
+        out.write (edit.getRawDataPointer() + 4, DSI_Program::packedSize);
+        out.writeByte ((char) 0xF7);
+    }
+
+    file.replaceWithData (out.getData(), out.getDataSize());
+}
+
+double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
+struct Row
+{
+    const char* name;
+    std::vector<double> ms;
+};
+
+void print (const Row& row, const char* extra = "")
+{
+    auto ms = row.ms;
+    std::sort (ms.begin(), ms.end());
+    std::printf ("  %-52s min %9.2f ms   median %9.2f ms%s\n", row.name, ms.front(), ms[ms.size() / 2], extra);
+}
+
+double median (std::vector<double> ms)
+{
+    std::sort (ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+double measureSize (const juce::File& folder, int count, int runs)
+{
+    const auto defaultFile = defaultLibraryPath();
+    writeLibrary (defaultFile, count, 0);
+    const auto bankFile = folder.getChildFile ("import512.syx");
+    const auto saved = folder.getChildFile ("saved.take5_lib");
+
+    std::printf ("%d records, default file %.1f MB, %d runs\n", count, (double) defaultFile.getSize() / 1.0e6, runs);
+
+    Row open { "open the default library (read, check, rows, counts)", {} };
+    Row rows { "rebuild rows for one category, plus recount", {} };
+    Row import512 { "import a 512-program bank file (2.4 MB) and append", {} };
+    Row importLib { "import a library file of that many records", {} };
+    Row add { "ADD CURRENT (check, append, rows)", {} };
+    Row remove { "delete one record", {} };
+    Row save { "save as (atomic write)", {} };
+    juce::int64 writtenOnUnchanged = 0;
+
+    for (int run = 0; run < runs; ++run)
+    {
+        writeBankFile (bankFile, 512, 10000000 + run * 1000);
+
+        LibraryStore store;
+        auto t = now();
+        store.loadDefaultLibrary();
+        open.ms.push_back (now() - t);
+
+        if (store.getNumRecords() != count)
+        {
+            std::printf ("  wrong library: %d records\n", store.getNumRecords());
+            std::exit (1);
+        }
+
+        store.setFilterCategory (3);
+        t = now();
+        store.rebuildRows (1);
+        rows.ms.push_back (now() - t);
+
+        t = now();
+        store.importBankFile (bankFile);
+        store.commitImport (true);
+        import512.ms.push_back (now() - t);
+
+        t = now();
+        store.importLibraryFile (defaultFile);
+        importLib.ms.push_back (now() - t);
+
+        juce::MemoryBlock current (DSI_Program::recordSize);
+        makeRecord (static_cast<uint8_t*> (current.getData()), 20000000 + run);
+        t = now();
+        store.addProgram ("Current", current);
+        add.ms.push_back (now() - t);
+
+        t = now();
+        store.removeSelectedRecord (store.getNumRecords() / 2);
+        remove.ms.push_back (now() - t);
+
+        t = now();
+        store.writeLibraryFile (saved);
+        save.ms.push_back (now() - t);
+
+        // Destroying an unchanged store writes nothing.
+        const auto before = getFileStamp (defaultFile);
+        {
+            LibraryStore unchanged;
+            unchanged.loadDefaultLibrary();
+        }
+        const auto after = getFileStamp (defaultFile);
+        writtenOnUnchanged += before == after ? 0 : after.size;
+
+        // The changed store is not the default library's: drop it without writing.
+        store.clearLibrary();
+    }
+
+    print (open);
+    print (rows);
+    print (import512);
+    print (importLib);
+    print (add);
+    print (remove);
+    char rate[64];
+    std::snprintf (rate, sizeof (rate), "   (%.0f MB/s)", (double) saved.getSize() / 1.0e6 / (median (save.ms) / 1000.0));
+    print (save, rate);
+    std::printf ("  %-52s %lld bytes written\n", "destruction with an unchanged library", (long long) writtenOnUnchanged);
+
+    saved.deleteFile();
+    defaultFile.deleteFile();
+    return median (import512.ms);
+}
+}
+
+int main (int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
+    juce::ScopedJuceInitialiser_GUI juce;
+    const BenchSettingsFolder settings;
+
+    const double small = measureSize (settings.folder, 10000, runs);
+    const double large = measureSize (settings.folder, 100000, runs);
+    std::printf ("512-program import at 100,000 / at 10,000: %.2f (within 20 %%: %s)\n", large / small,
+                 large <= small * 1.2 ? "yes" : "no");
+    return 0;
+}

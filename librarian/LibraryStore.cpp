@@ -1,0 +1,578 @@
+#include "LibraryStore.h"
+#include "core/Bank_Program.h"
+#include "core/DSI_Program.h"
+#include "core/ProgramRecord.h"
+#include "platform/AtomicFile.h"
+#include "platform/SettingsFolder.h"
+#include <algorithm>
+#include <cstring>
+
+const char LibraryStore::headMarker[] = "ZQ______Libr>";
+const char LibraryStore::tailMarker[] = "<ZQ______Libr";
+
+namespace
+{
+constexpr size_t recordBytes = (size_t) LibraryStore::recordSize;
+
+uint64_t hashRecord (const uint8_t* r) noexcept
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+
+    for (size_t i = 0; i < recordBytes; i += 8)
+    {
+        uint64_t w;
+        std::memcpy (&w, r + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+
+    return h;
+}
+
+bool sameRecord (const uint8_t* a, const uint8_t* b) noexcept
+{
+    return std::memcmp (a, b, recordBytes) == 0;
+}
+
+void appendRecord (RecordBuffer& block, const uint8_t* r)
+{
+    block.append (r, recordBytes);
+}
+
+bool readFully (juce::InputStream& in, void* dest, size_t size)
+{
+    auto* d = static_cast<char*> (dest);
+
+    while (size > 0)
+    {
+        const auto chunk = (int) std::min (size, (size_t) 1 << 24);
+        const int got = in.read (d, chunk);
+
+        if (got <= 0)
+            return false;
+
+        d += got;
+        size -= (size_t) got;
+    }
+
+    return true;
+}
+}
+
+// Keeps each distinct record of a block once, in first-seen order: a hash of the 4096 bytes
+// with a full compare on a match, so an import is linear however many records it has.
+struct LibraryStore::Deduper
+{
+    explicit Deduper (RecordBuffer& b, size_t expected) : block (b)
+    {
+        seen.reserve (expected);
+    }
+
+    void add (const uint8_t* r)
+    {
+        const auto h = hashRecord (r);
+        const auto range = seen.equal_range (h);
+
+        for (auto it = range.first; it != range.second; ++it)
+            if (sameRecord (block.data() + it->second * recordBytes, r))
+                return;
+
+        seen.emplace (h, block.size() / recordBytes);
+        appendRecord (block, r);
+    }
+
+    RecordBuffer& block;
+    std::unordered_multimap<uint64_t, size_t> seen;
+};
+
+LibraryStore::~LibraryStore()
+{
+    if (ownsDefault)
+        saveDefaultLibrary();
+}
+
+//==============================================================================
+const uint8_t* LibraryStore::record (int index) const noexcept
+{
+    return index >= 0 && index < getNumRecords() ? library.data() + (size_t) index * recordBytes : nullptr;
+}
+
+const uint8_t* LibraryStore::importedRecord (int index) const noexcept
+{
+    return index >= 0 && index < getNumImported() ? importBlock.data() + (size_t) index * recordBytes : nullptr;
+}
+
+void LibraryStore::parseRecords (const void* data, size_t size, size_t start)
+{
+    if (start > size || size - start < recordBytes)
+        return;
+
+    const size_t count = (size - start) / recordBytes;
+    const auto* bytes = static_cast<const uint8_t*> (data) + start;
+
+    importBlock.clear();
+    importBlock.reserve (count * recordBytes);
+    Deduper deduper (importBlock, count);
+
+    for (size_t j = 0; j < count; ++j)
+        deduper.add (bytes + j * recordBytes);
+}
+
+bool LibraryStore::containsRecord (const uint8_t* records, size_t count, const uint8_t* r) noexcept
+{
+    constexpr int category = ProgramRecord::categoryOffset;
+    constexpr int name = ProgramRecord::nameOffset;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto* other = records + i * recordBytes;
+
+        if (other[category] == r[category]
+            && std::memcmp (other + name, r + name, (size_t) (category + 1 - name)) == 0
+            && sameRecord (other, r))
+            return true;
+    }
+
+    return false;
+}
+
+FileRefusal LibraryStore::commitImport (bool append)
+{
+    const int imported = getNumImported();
+
+    if (imported == 0)
+        return FileRefusal::none;
+
+    if ((append ? (juce::int64) getNumRecords() : 0) + imported > limit)
+        return FileRefusal::libraryFull;
+
+    const auto first = append ? (size_t) getNumRecords() : 0;
+
+    if (append)
+        library.append (importBlock.data(), importBlock.size());
+    else
+        library = importBlock;
+
+    appendCategories (first);
+
+    changed = true;
+    rebuildRows (0);
+    return FileRefusal::none;
+}
+
+void LibraryStore::importFromBank (const Bank_Program& bank, int count, const juce::CriticalSection* lock)
+{
+    if (count <= 0)
+        return;
+
+    std::vector<uint8_t> block ((size_t) count * recordBytes);
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* dest = block.data() + (size_t) i * recordBytes;
+
+        if (lock != nullptr)
+        {
+            const juce::ScopedLock sl (*lock);
+            bank.copyProgramTo (i, dest);
+        }
+        else
+        {
+            bank.copyProgramTo (i, dest);
+        }
+    }
+
+    parseRecords (block.data(), block.size(), 0);
+}
+
+void LibraryStore::importDumps (juce::Array<char> dumpBytes, int count)
+{
+    // A temporary bank holds every dump of the file, not just 16.
+    Bank_Program temporary ({}, 16, false);
+    temporary.importSysEx (std::move (dumpBytes));
+    importFromBank (temporary, count);
+}
+
+FileRefusal LibraryStore::importBankFile (const juce::File& file)
+{
+    importBlock.clear();
+    DSI_Program dumps;
+    FileRefusal why = FileRefusal::none;
+
+    if (! FileMan::readProgramBankSysex (file, dumps, why))
+        return why;
+
+    importDumps (std::move (dumps.data), dumps.dumpCount);
+    return FileRefusal::none;
+}
+
+bool LibraryStore::readRecordsFrom (juce::InputStream& in, juce::int64 count, RecordBuffer& into, bool dropDuplicates)
+{
+    into.clear();
+
+    if (! dropDuplicates)
+    {
+        into.resizeUninitialised ((size_t) count * recordBytes);
+        return readFully (in, into.data(), into.size());
+    }
+
+    // Read in chunks and keep each distinct record once, without an image of the whole file.
+    into.reserve ((size_t) count * recordBytes);
+    Deduper deduper (into, (size_t) count);
+    constexpr juce::int64 chunkRecords = 256;
+    std::vector<uint8_t> chunk ((size_t) chunkRecords * recordBytes);
+
+    for (juce::int64 done = 0; done < count;)
+    {
+        const auto n = std::min (chunkRecords, count - done);
+
+        if (! readFully (in, chunk.data(), (size_t) n * recordBytes))
+            return false;
+
+        for (juce::int64 j = 0; j < n; ++j)
+            deduper.add (chunk.data() + (size_t) j * recordBytes);
+
+        done += n;
+    }
+
+    return true;
+}
+
+FileRefusal LibraryStore::importLibraryFile (const juce::File& file)
+{
+    importBlock.clear();
+
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return FileRefusal::unreadable;
+
+    const auto size = file.getSize();
+
+    if (size > maxLibraryFileBytes)
+        return FileRefusal::tooLarge;
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return FileRefusal::unreadable;
+
+    char head[markerSize] {};
+    const bool marked = size >= markerSize && readFully (in, head, markerSize)
+                        && std::memcmp (head, headMarker, markerSize) == 0;
+
+    if (marked)
+    {
+        const auto count = (size - markerSize) / recordSize;
+        RecordBuffer records;
+
+        if (count > 0 && ! readRecordsFrom (in, count, records, true))
+            return FileRefusal::unreadable;
+
+        importBlock.swap (records);
+        return FileRefusal::none;
+    }
+
+    // No head marker: a SysEx bank file is welcome, anything else is foreign.
+    if (size > FileMan::maxSysexFileBytes)
+        return FileRefusal::tooLarge;
+
+    DSI_Program dumps;
+    FileRefusal why = FileRefusal::none;
+
+    if (! FileMan::readProgramBankSysex (file, dumps, why))
+        return why == FileRefusal::noProgram || why == FileRefusal::tooShort ? FileRefusal::foreign : why;
+
+    importDumps (std::move (dumps.data), dumps.dumpCount);
+    return FileRefusal::none;
+}
+
+int LibraryStore::addProgram (const juce::String& name, const juce::MemoryBlock& program)
+{
+    DSI_Program converter;
+    converter.setDataBlock (program);
+    converter.setName (name);
+    const auto* r = reinterpret_cast<const uint8_t*> (converter.data.getRawDataPointer());
+
+    int index = -1;
+    const int n = getNumRecords();
+
+    for (int i = 0; i < n && index < 0; ++i)
+        if (containsRecord (library.data() + (size_t) i * recordBytes, 1, r))
+            index = i;
+
+    if (index < 0)
+    {
+        if (n >= limit)
+            return -1;
+
+        appendRecord (library, r);
+        appendCategories ((size_t) n);
+        changed = true;
+        index = n;
+    }
+
+    rebuildRows (filterMode);
+    const int row = findShownRow (index);
+
+    if (row >= 0)
+    {
+        selectedRow = row;
+        selectedRecord = index;
+    }
+
+    return row;
+}
+
+bool LibraryStore::removeSelectedRecord (int index)
+{
+    if (index < 0 || index >= getNumRecords())
+        return false;
+
+    library.erase ((size_t) index * recordBytes, recordBytes);
+    categoryOf.erase (categoryOf.begin() + index);
+    changed = true;
+    rebuildRows (filterMode);
+    return true;
+}
+
+void LibraryStore::clearLibrary()
+{
+    if (! library.empty())
+        changed = true;
+
+    library.clear();
+    categoryOf.clear();
+    rebuildRows (0);
+}
+
+//==============================================================================
+juce::String LibraryStore::libraryRecordName (int index) const
+{
+    const auto* r = record (index);
+    return r != nullptr ? ::libraryRecordName (r) : juce::String();
+}
+
+void LibraryStore::setLibraryRecordName (int index, const juce::String& name)
+{
+    if (index < 0 || index >= getNumRecords())
+        return;
+
+    ::setLibraryRecordName (library.data() + (size_t) index * recordBytes, name);
+    changed = true;
+}
+
+int LibraryStore::getRecordCategory (int index) const noexcept
+{
+    const auto* r = record (index);
+    return r != nullptr ? r[ProgramRecord::categoryOffset] : -1;
+}
+
+void LibraryStore::setRecordCategory (int index, int category)
+{
+    if (index < 0 || index >= getNumRecords() || category < 0 || category > 255)
+        return;
+
+    library[(size_t) index * recordBytes + ProgramRecord::categoryOffset] = (uint8_t) category;
+    categoryOf[(size_t) index] = (uint8_t) category;
+    changed = true;
+}
+
+//==============================================================================
+void LibraryStore::setFilterCategory (int category)
+{
+    if (category >= 0 && category < filterCategories)
+        filterCategory = category;
+}
+
+void LibraryStore::rebuildRows (int mode)
+{
+    filterMode = mode == 1 ? 1 : 0;
+    selectedRow = -1;
+    selectedRecord = -1;
+    shownRows.clear();
+
+    const int n = getNumRecords();
+    shownRows.reserve ((size_t) n);
+
+    for (int i = 0; i < n; ++i)
+        if (filterMode == 0 || categoryOf[(size_t) i] == filterCategory)
+            shownRows.push_back (i);
+
+    recountCategories();
+}
+
+void LibraryStore::recountCategories()
+{
+    counts.fill (0);
+    for (const auto c : categoryOf)
+        if (c < categoryCount)
+            ++counts[(size_t) c];
+}
+
+void LibraryStore::appendCategories (size_t firstRecord)
+{
+    const size_t n = library.size() / recordBytes;
+    categoryOf.resize (firstRecord);
+    categoryOf.reserve (n);
+
+    for (size_t i = firstRecord; i < n; ++i)
+        categoryOf.push_back (library[i * recordBytes + ProgramRecord::categoryOffset]);
+}
+
+int LibraryStore::getCategoryCount (int category) const noexcept
+{
+    return category >= 0 && category < categoryCount ? counts[(size_t) category] : 0;
+}
+
+int LibraryStore::findShownRow (int index) const noexcept
+{
+    const auto it = std::lower_bound (shownRows.begin(), shownRows.end(), index);
+    return it != shownRows.end() && *it == index ? (int) (it - shownRows.begin()) : -1;
+}
+
+//==============================================================================
+juce::MemoryBlock LibraryStore::buildLibraryImage() const
+{
+    juce::MemoryBlock image;
+
+    if (library.empty())
+        return image;
+
+    image.setSize (library.size() + 2 * markerSize);
+    image.copyFrom (headMarker, 0, markerSize);
+    image.copyFrom (library.data(), markerSize, library.size());
+    image.copyFrom (tailMarker, markerSize + library.size(), markerSize);
+    return image;
+}
+
+bool LibraryStore::writeLibraryFile (const juce::File& file) const
+{
+    if (library.empty())
+        return false;
+
+    return replaceFileAtomically (file, [this] (juce::OutputStream& out)
+    {
+        return out.write (headMarker, markerSize)
+            && out.write (library.data(), library.size())
+            && out.write (tailMarker, markerSize);
+    });
+}
+
+FileRefusal LibraryStore::loadDefaultLibrary()
+{
+    ownsDefault = true;
+    defaultKnown = false;
+    const auto file = defaultLibraryPath();
+
+    if (file.getFullPathName().isNotEmpty() && file.exists())
+    {
+        if (! file.existsAsFile())
+            return FileRefusal::unreadable;
+
+        // Taken before reading: a file replaced meanwhile then counts as not loaded.
+        const auto stamp = getFileStamp (file);
+        const auto size = stamp.size;
+
+        if (size > maxLibraryFileBytes)
+            return FileRefusal::tooLarge;
+
+        juce::FileInputStream in (file);
+        char head[markerSize] {};
+
+        if (! in.openedOk())
+            return FileRefusal::unreadable;
+
+        if (size < markerSize || ! readFully (in, head, markerSize) || std::memcmp (head, headMarker, markerSize) != 0)
+            return FileRefusal::foreign;
+
+        const auto count = (size - markerSize) / recordSize;
+
+        if (count > limit)
+            return FileRefusal::libraryFull;
+
+        if (count > 0)
+        {
+            RecordBuffer records;
+
+            if (! readRecordsFrom (in, count, records, false))
+                return FileRefusal::unreadable;
+
+            library.swap (records);
+            appendCategories (0);
+        }
+
+        defaultKnown = true;
+        defaultStamp = stamp;
+    }
+
+    rebuildRows (0);
+    changed = false;
+    return FileRefusal::none;
+}
+
+bool LibraryStore::saveDefaultLibrary()
+{
+    const auto file = defaultLibraryPath();
+
+    if (! changed || library.empty() || file.getFullPathName().isEmpty())
+        return false;
+
+    const bool ours = defaultKnown && getFileStamp (file) == defaultStamp;
+
+    if (file.exists() && ! ours)
+    {
+        // Never overwrite a default library this store did not load.
+        auto folder = file.getParentDirectory();
+        juce::File aside;
+
+        for (int n = 1;; ++n)
+        {
+            aside = folder.getChildFile ("default_Lib-" + juce::String (n) + ".take5_lib");
+
+            if (! aside.exists())
+                break;
+        }
+
+        if (! file.moveFileTo (aside))
+            return false;
+    }
+
+    if (! writeLibraryFile (file))
+        return false;
+
+    defaultKnown = true;
+    defaultStamp = getFileStamp (file);
+    changed = false;
+    return true;
+}
+
+//==============================================================================
+juce::String libraryRecordName (const uint8_t* record)
+{
+    juce::String name;
+    name.preallocateBytes (32);
+
+    for (int i = 0; i < ProgramRecord::nameCharsWritten; ++i)
+    {
+        const auto b = record[ProgramRecord::nameOffset + i];
+        name += (b >= 32 && b < 128) ? (juce::juce_wchar) b : (juce::juce_wchar) 'A';
+    }
+
+    return name;
+}
+
+void setLibraryRecordName (uint8_t* record, const juce::String& name)
+{
+    auto chars = name.getCharPointer();
+
+    for (int i = 0; i < ProgramRecord::nameCharsWritten; ++i)
+    {
+        const auto c = chars.isEmpty() ? (juce::juce_wchar) ' ' : chars.getAndAdvance();
+        record[ProgramRecord::nameOffset + i] = ProgramRecord::nameByteFor (c);
+    }
+}
+
+juce::File defaultLibraryPath()
+{
+    const auto folder = getSettingsFolder();
+    return folder.getFullPathName().isEmpty() ? juce::File() : folder.getChildFile ("default_Lib.take5_lib");
+}
