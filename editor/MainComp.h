@@ -107,7 +107,7 @@ public:
     MsgCont* getMessageBox() const noexcept { return messageBox.get(); }
     Lib_Manager_Win* getLibraryWindow() const noexcept { return libraryWindow.get(); }
     SQP_win* getSequencerWindow() const noexcept { return sequencerWindow.get(); }
-    int pendingTimerCount() const noexcept { return timers.count(); }
+    Timer_Class* findRunningTimer (int code) const noexcept { return timers.findRunning (code); }
 
     MorvikAudioProcessor* processor = nullptr;
     MidiCntrState& device;
