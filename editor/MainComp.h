@@ -82,6 +82,8 @@ public:
     void openSequencerWindow();
     void closeSequencerWindow();
     void timerFired (Timer_Class* timer, int code) override;
+    // After an overlay closes the keyboard strip's key player has the keys again.
+    void returnKeyFocus();
 
     // Routing (MainCompRouting.cpp)
     void runCommand (int command);

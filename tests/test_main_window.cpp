@@ -205,6 +205,10 @@ TEST_F (MainWindow, KeysShowAndHideTheStripBelowThePanel)
         EXPECT_EQ (keys->getY(), placed) << top;
         EXPECT_TRUE (keys->isAlwaysOnTop());
     }
+
+    // The strip spans the window as soon as the corner widens it.
+    editor->setSize (1400, editor->getHeight());
+    EXPECT_EQ (keys->getWidth(), 1400);
 }
 
 // Offsets are panel units: the strip's maximum puts section 13's right edge at W - 60 at every
@@ -482,10 +486,15 @@ TEST_F (Overlays, NothingOpensDuringATransferButTheSequencerWindow)
 {
     MorvikAudioProcessor processor;
     processor.device.transferRunning = true;
-    auto editor = open (processor, 1000, true); // the splash is refused too
+    processor.device.receivingDumps = true;
+    auto editor = open (processor);
     auto* main = editor->getMainComp();
 
-    EXPECT_EQ (main->getAboutPanel(), nullptr);
+    // A new window starts with no transfer.
+    EXPECT_FALSE (processor.device.transferRunning.load());
+    EXPECT_FALSE (processor.device.receivingDumps.load());
+
+    processor.device.transferRunning = true;
     main->runCommand (AppBar::CmdAbout);
     main->toggleAboutPanel (0);
     click (*main->getEditorPanel()->getMenuBar().toolButton);
