@@ -201,6 +201,7 @@ TEST_F (EditorShell, PaintsTheWholeFrontPanel)
 {
     MorvikAudioProcessor processor;
     storeSize (processor, 2760, 560);
+    processor.device.splashShown = true; // the panel, not the about panel over it
     auto editor = open (processor);
     gui::deliverPendingMessages();
     auto* main = editor->getMainComp();
