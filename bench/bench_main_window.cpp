@@ -1,4 +1,5 @@
-// Times the main window: the first and later editor opens at 2760 x 712 with the keyboard strip
+// Times the main window (headless: opens, zoom and scroll steps are the layout work; painting is
+// timed on its own): the first and later editor opens at 2760 x 712 with the keyboard strip
 // shown and hidden, one zoom step while dragging (321) and the release (322), one scroll step at
 // scales 1.0 and 0.5, and whole repaints of the window at scale 1 (from the caches, and with
 // every section redrawn).
@@ -81,7 +82,7 @@ int main (int argc, char** argv)
 
         const double start = now();
         auto editor = openEditor (processor); // the first of the instance: images, splash
-        std::printf ("  %-34s %8.2f ms\n", "first open", now() - start);
+        std::printf ("  %-34s %8.2f ms\n", keys ? "first open (images decoded)" : "first open of a new instance", now() - start);
         editor.reset();
         deliverMessages();
 
