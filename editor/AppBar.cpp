@@ -3,7 +3,7 @@
 #include "panel/Indicators.h"
 #include "panel/VyrBut.h"
 
-const AppBar::ButtonSpec AppBar::commandSpecs[AppBar::commandCount] = {
+const AppBar::ButtonEntry AppBar::commandEntries[AppBar::commandCount] = {
     { "BANKS", CmdBanks, 40, "Program Banks  ( F6 )" },
     { "FILE", CmdFile, 100, nullptr },
     { "EDIT", CmdEdit, 160, nullptr },
@@ -14,7 +14,7 @@ const AppBar::ButtonSpec AppBar::commandSpecs[AppBar::commandCount] = {
     { "KEYS", CmdKeys, 460, nullptr },
 };
 
-const AppBar::ButtonSpec AppBar::pageSpecs[AppBar::pageCount] = {
+const AppBar::ButtonEntry AppBar::pageEntries[AppBar::pageCount] = {
     { "GLIDE", CmdPageBase + 5, 606, nullptr },
     { "OSC / LFO", CmdPageBase + 1, 686, nullptr },
     { "MIXER", CmdPageBase + 2, 766, nullptr },
@@ -50,17 +50,17 @@ AppBar::AppBar (int height, MidiCntrState& state)
     toolButton->setTooltip ("Preset Manager  ( F5 )");
     toolButton->setBounds (0, 0, 36, 36);
 
-    for (const auto& spec : commandSpecs)
+    for (const auto& entry : commandEntries)
     {
-        auto* b = commandButtons.add (new VyrBut (spec.caption, spec.id));
+        auto* b = commandButtons.add (new VyrBut (entry.caption, entry.id));
         addChildComponent (b);
 
-        if (spec.tooltip != nullptr)
-            b->setTooltip (spec.tooltip);
+        if (entry.tooltip != nullptr)
+            b->setTooltip (entry.tooltip);
     }
 
-    for (const auto& spec : pageSpecs)
-        addChildComponent (pageButtons.add (new VyrBut (spec.caption, spec.id)));
+    for (const auto& entry : pageEntries)
+        addChildComponent (pageButtons.add (new VyrBut (entry.caption, entry.id)));
 
     int x = 40;
 

@@ -38,7 +38,7 @@ public:
         CmdSend = 701, CmdSequencer = 761, CmdKeys = 967, CmdAbout = 968, CmdWrite = 969, CmdPageBase = 2000
     };
 
-    struct ButtonSpec
+    struct ButtonEntry
     {
         const char* caption;
         int id, x;
@@ -46,8 +46,8 @@ public:
     };
 
     static constexpr int commandCount = 8, pageCount = 5;
-    static const ButtonSpec commandSpecs[commandCount];
-    static const ButtonSpec pageSpecs[pageCount];
+    static const ButtonEntry commandEntries[commandCount];
+    static const ButtonEntry pageEntries[pageCount];
 
     AppBar (int height, MidiCntrState& state);
     ~AppBar() override;
