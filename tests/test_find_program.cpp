@@ -2,8 +2,14 @@
 // picture.
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
+#include "core/PluginEditor.h"
 #include "core/ValueTexts.h"
+#include "devicelink/DeviceEvent.h"
 #include "editor/ContainerClass.h"
+#include "editor/EditorPanel.h"
+#include "editor/MainComp.h"
+#include "panel/GroupClass.h"
+#include "panel/LCD_Comp.h"
 #include "panel/KeyPlayClass.h"
 
 #include <set>
@@ -394,4 +400,116 @@ TEST_F (FindProgram, LayoutAndTheSelectedRowUnderTheField)
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
+//==============================================================================
+// The box in the window: how it opens, closes and selects.
+namespace
+{
+class FindProgramWindow : public gui::GuiTest
+{
+protected:
+    FindProgramWindow()
+    {
+        for (int n = 0; n < 512; ++n)
+            device().getBank (n / 16)->setProgramName (n % 16, "Tone " + juce::String (n));
+
+        device().getBank (0)->setProgramName (2, "Bass 1");
+        device().getBank (17)->setProgramName (0, "brass");
+        editor = std::make_unique<MorvikAudioProcessorEditor> (*rig.processor);
+        gui::deliverPendingMessages();
+        rig.sent();
+    }
+
+    ~FindProgramWindow() override
+    {
+        device().transferRunning = false;
+        editor.reset();
+        gui::deliverPendingMessages();
+    }
+
+    MidiCntrState& device() { return rig.processor->getDeviceLink(); }
+    MainComp& main() { return *editor->getMainComp(); }
+    bool ctrlF() { return main().keyCommand (0, 'F', false, false, true, false); }
+
+    devtest::ProcessorRig rig;
+    std::unique_ptr<MorvikAudioProcessorEditor> editor;
+};
+}
+
+TEST_F (FindProgramWindow, OpensOverEverythingOnceAndNotDuringATransfer)
+{
+    ASSERT_TRUE (main().aboutOpen); // the first editor's splash
+
+    EXPECT_TRUE (ctrlF());
+    auto* box = main().getFindBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_FALSE (main().aboutOpen);
+    EXPECT_EQ (box->getBounds(), main().getLocalBounds());
+    EXPECT_TRUE (box->isVisible());
+    EXPECT_TRUE (box->isAlwaysOnTop());
+    EXPECT_EQ (box->programList.size(), 512);
+    EXPECT_EQ (main().getPanelId(), MainComp::panelNone); // the box sets no panel id
+
+    // Asked again while open: the same box.
+    main().keyCommand (0, 'n', false, false, true, false);
+    EXPECT_EQ (main().getFindBox(), box);
+
+    // It keeps covering the window.
+    main().setSize (1200, main().getHeight());
+    EXPECT_EQ (box->getBounds(), main().getLocalBounds());
+
+    main().closeFindProgramBox();
+    device().transferRunning = true;
+    EXPECT_TRUE (ctrlF());
+    device().postEvent (EventLcdClicked);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (main().getFindBox(), nullptr);
+
+    // A click on the display in command mode.
+    device().transferRunning = false;
+    auto* lcd = main().getEditorPanel()->getSection (3)->lcd;
+    gui::Mouse (*lcd).click (20, 20);
+    gui::deliverPendingMessages();
+    EXPECT_NE (main().getFindBox(), nullptr);
+}
+
+// The box asks to close from inside its own key handler; it goes only after that message.
+TEST_F (FindProgramWindow, ClosesAfterItsChangeMessageAndIsDeletedLater)
+{
+    ctrlF();
+    juce::Component::SafePointer<ContainerClass> box (main().getFindBox());
+
+    EXPECT_TRUE (box->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (main().findBoxOpen);
+    EXPECT_EQ (main().getFindBox(), box.getComponent());
+
+    gui::deliverChangeMessage (*box);
+    EXPECT_FALSE (main().findBoxOpen);
+    EXPECT_EQ (main().getFindBox(), nullptr);
+
+    gui::deliverPendingMessages();
+    EXPECT_EQ (box.getComponent(), nullptr);
+
+    // The window can open a new one at once, and go with a close request still pending.
+    ctrlF();
+    main().getFindBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    editor.reset();
+    gui::deliverPendingMessages();
+}
+
+TEST_F (FindProgramWindow, ReturnSelectsAndThePanelShowsIt)
+{
+    ctrlF();
+    auto* box = main().getFindBox();
+    box->keyPressed (juce::KeyPress ('B', juce::ModifierKeys::altModifier, 0));
+    box->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (rig.sent(), (Sent { "B0 20 11", "C0 00" }));
+
+    // The host's echo of bank and program is the parameter road's; the box's own choice is shown.
+    gui::deliverChangeMessage (*box);
+    main().drainNow();
+    EXPECT_EQ (main().getFindBox(), nullptr);
+    EXPECT_EQ (main().getEditorPanel()->getSection (3)->lcd->nameText.trimEnd(), "brass");
 }
