@@ -107,7 +107,6 @@ public:
     void reloadEditBuffer();
     void showFindProgramBox();
     void closeFindProgramBox();
-    void restoreKeyFocus();
     ContainerClass* getFindBox() const noexcept { return findBox.get(); }
 
     void setPanelId (int id);

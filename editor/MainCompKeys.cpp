@@ -142,12 +142,6 @@ bool MainComp::keyStateChanged (bool isKeyDown)
     return player.keyStateChanged (isKeyDown);
 }
 
-void MainComp::restoreKeyFocus()
-{
-    if (keyboard != nullptr && keyboard->keyPlayer->isShowing())
-        keyboard->keyPlayer->grabKeyboardFocus();
-}
-
 //==============================================================================
 void MainComp::requestEditBuffer()
 {
@@ -198,5 +192,5 @@ void MainComp::closeFindProgramBox()
         retired.retire (std::move (findBox));
     }
 
-    restoreKeyFocus();
+    returnKeyFocus();
 }

@@ -53,8 +53,6 @@ void MainComp::closeAboutPanel()
         // Often closed from its own click: deleted on the next turn of the message loop.
         retired.retire (std::move (aboutPanel));
     }
-
-    restoreKeyFocus();
 }
 
 void MainComp::showMessage (const juce::String& text)
@@ -78,7 +76,6 @@ void MainComp::messageClosed (int, int)
     // Called from inside the box's OK button.
     messageBox->dismiss();
     retired.retire (std::move (messageBox));
-    restoreKeyFocus();
 }
 
 void MainComp::showLibraryWindow()
