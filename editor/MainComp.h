@@ -84,6 +84,8 @@ public:
     void openSequencerWindow();
     void closeSequencerWindow();
     void timerFired (Timer_Class* timer, int code) override;
+    // After an overlay closes the keyboard strip's key player has the keys again.
+    void returnKeyFocus();
 
     // Routing (MainCompRouting.cpp)
     void runCommand (int command);
@@ -119,7 +121,7 @@ public:
     MsgCont* getMessageBox() const noexcept { return messageBox.get(); }
     Lib_Manager_Win* getLibraryWindow() const noexcept { return libraryWindow.get(); }
     SQP_win* getSequencerWindow() const noexcept { return sequencerWindow.get(); }
-    int pendingTimerCount() const noexcept { return timers.count(); }
+    Timer_Class* findRunningTimer (int code) const noexcept { return timers.findRunning (code); }
 
     MorvikAudioProcessor* processor = nullptr;
     MidiCntrState& device;

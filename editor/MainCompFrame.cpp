@@ -56,6 +56,11 @@ void MainComp::startUp()
     device.skinImages.loadSkinImages();
     device.skinImages.loadPanelImage();
 
+    // A transfer left over from a closed editor has no window to report to.
+    device.receivingDumps = false;
+    device.transferRunning = false;
+    device.transferTimerRunning = false;
+
     createEditorPanel();
 
     keyboard = std::make_unique<KeyBrd> (device);
@@ -130,13 +135,14 @@ void MainComp::resized()
     if (! device.editorBuilt.load())
         return;
 
-    layoutPanels();
-
+    // The size first: the keyboard strip takes its width from it in the layout.
     device.setSettingsInt (12, getX());
     device.setSettingsInt (16, getY());
     device.setSettingsInt (20, getWidth());
     device.setSettingsInt (24, getHeight());
     device.setSettingsInt (44, 0);
+
+    layoutPanels();
 
     if (keyboard != nullptr)
     {

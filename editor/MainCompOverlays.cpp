@@ -53,6 +53,14 @@ void MainComp::closeAboutPanel()
         // Often closed from its own click: deleted on the next turn of the message loop.
         retired.retire (std::move (aboutPanel));
     }
+
+    returnKeyFocus();
+}
+
+void MainComp::returnKeyFocus()
+{
+    if (keyboard != nullptr && keyboard->keyPlayer->isShowing())
+        keyboard->keyPlayer->grabKeyboardFocus();
 }
 
 void MainComp::showMessage (const juce::String& text)
@@ -76,6 +84,7 @@ void MainComp::messageClosed (int, int)
     // Called from inside the box's OK button.
     messageBox->dismiss();
     retired.retire (std::move (messageBox));
+    returnKeyFocus();
 }
 
 void MainComp::showLibraryWindow()

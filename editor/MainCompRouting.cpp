@@ -9,6 +9,7 @@
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
 #include "panel/VyrBut.h"
+#include "platform/DisplayArea.h"
 #include "sequencer/SQP_win.h"
 
 void MainComp::runCommand (int command)
@@ -59,9 +60,9 @@ void MainComp::windowToolCode (WinMovCan* sender, int code)
     if (libraryWindow != nullptr && sender == libraryWindow->content->titleStrip.get())
     {
         if (code == WindowToolMinimise)
-            libraryWindow->setMinimised (true);
+            DisplayArea::minimise (*libraryWindow);
         else if (code == WindowToolFullScreen)
-            libraryWindow->setFullScreen (! libraryWindow->isFullScreen());
+            DisplayArea::toggleFullScreen (*libraryWindow);
         else if (code == WindowToolClose)
             libraryWindow->setVisible (false);
         return;
@@ -74,9 +75,9 @@ void MainComp::windowToolCode (WinMovCan* sender, int code)
     const auto& editor = *window.editor;
 
     if (code == WindowToolMinimise)
-        window.setMinimised (true);
+        DisplayArea::minimise (window);
     else if (code == WindowToolFullScreen)
-        window.setFullScreen (! window.isFullScreen());
+        DisplayArea::toggleFullScreen (window);
     else if (code == WindowToolClose)
         closeSequencerWindow();
     else if (code == WindowToolMove)

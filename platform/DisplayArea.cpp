@@ -61,4 +61,42 @@ void addToDesktopIfAvailable (juce::TopLevelWindow& window)
     if (desktopAvailable())
         window.addToDesktop();
 }
+
+namespace
+{
+const juce::Identifier restoreBoundsKey ("morvikRestoreBounds");
+}
+
+void toggleFullScreen (juce::ResizableWindow& window)
+{
+    if (window.isOnDesktop())
+    {
+        window.setFullScreen (! window.isFullScreen());
+        return;
+    }
+
+    auto& properties = window.getProperties();
+
+    if (properties.contains (restoreBoundsKey))
+    {
+        window.setBounds (juce::Rectangle<int>::fromString (properties[restoreBoundsKey].toString()));
+        properties.remove (restoreBoundsKey);
+    }
+    else
+    {
+        properties.set (restoreBoundsKey, window.getBounds().toString());
+        window.setBounds (usableAreaAt (window.getBounds().getCentre()));
+    }
+}
+
+bool isFullScreen (const juce::ResizableWindow& window)
+{
+    return window.isOnDesktop() ? window.isFullScreen() : window.getProperties().contains (restoreBoundsKey);
+}
+
+void minimise (juce::ResizableWindow& window)
+{
+    if (window.isOnDesktop())
+        window.setMinimised (true);
+}
 }

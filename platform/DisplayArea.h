@@ -31,4 +31,10 @@ bool desktopAvailable();
 
 // Adds a top-level window to the desktop when there is one; a no-op headless.
 void addToDesktopIfAvailable (juce::TopLevelWindow& window);
+
+// Full screen and back, and minimising. A window that is not on a desktop fills the usable
+// area and gets its old bounds back; it cannot be minimised.
+void toggleFullScreen (juce::ResizableWindow& window);
+bool isFullScreen (const juce::ResizableWindow& window);
+void minimise (juce::ResizableWindow& window);
 }

@@ -47,13 +47,13 @@ SQP_win::SQP_win (MorvikAudioProcessor* p, MidiCntrState* state)
     editor = new SeqEditCon (p, state);
     setContentOwned (editor, true);
 
-    const int w = state->sequence.windowWidth, h = state->sequence.windowHeight;
-    const auto area = DisplayArea::usableAreaAt ({});
-    setBounds (area.withSizeKeepingCentre (w, h));
     editor->ownerWindow = this;
-
     setResizable (true, false);
     setResizeLimits (1024, 748, 3200, 3200);
+
+    // The kept size is the window's, border included.
+    const int w = state->sequence.windowWidth, h = state->sequence.windowHeight;
+    setBounds (DisplayArea::usableAreaAt ({}).withSizeKeepingCentre (w, h));
     DisplayArea::addToDesktopIfAvailable (*this);
 }
 
