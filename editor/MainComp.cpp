@@ -23,9 +23,10 @@ MainComp::MainComp (MorvikAudioProcessor& p)
 
 MainComp::~MainComp()
 {
+    detachFromDevice(); // no drain runs once this returns
+
     // The library window goes first: its content refers to this window as a listener.
     libraryWindow.reset();
-    detachFromDevice();
 
     if (editorPanel != nullptr)
     {

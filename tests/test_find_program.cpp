@@ -471,7 +471,21 @@ TEST_F (FindProgramWindow, OpensOverEverythingOnceAndNotDuringATransfer)
     auto* lcd = main().getEditorPanel()->getSection (3)->lcd;
     gui::Mouse (*lcd).click (20, 20);
     gui::deliverPendingMessages();
-    EXPECT_NE (main().getFindBox(), nullptr);
+    box = main().getFindBox();
+    ASSERT_NE (box, nullptr);
+
+    // In front of everything, the keyboard strip included.
+    EXPECT_EQ (main().getChildComponent (main().getNumChildComponents() - 1), box);
+    box->keyPressed (juce::KeyPress ('T', juce::ModifierKeys::altModifier, 0));
+    box->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    editor->setSize (1000, editor->getHeight());
+    const auto image = gui::paintToImage (*editor, juce::Colours::black);
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getParentDirectory().getChildFile ("main_window_find_box.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 // The box asks to close from inside its own key handler; it goes only after that message.
