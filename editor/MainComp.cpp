@@ -1,6 +1,7 @@
 #include "MainComp.h"
 #include "AboutPanel.h"
 #include "AppBar.h"
+#include "ContainerClass.h"
 #include "EditorPanel.h"
 #include "core/PluginProcessor.h"
 #include "devicelink/DeviceEvent.h"
@@ -14,19 +15,18 @@
 #include "sequencer/SQP_win.h"
 
 MainComp::MainComp (MorvikAudioProcessor& p)
-    : processor (&p), device (p.device)
+    : DeviceEventDrain (p.device), processor (&p), device (p.device)
 {
-    takenEvents.reserve (256);
     startUp();
     device.editorBuilt = true;
 }
 
 MainComp::~MainComp()
 {
+    detachFromDevice(); // no drain runs once this returns
+
     // The library window goes first: its content refers to this window as a listener.
     libraryWindow.reset();
-    device.removeStateListener (this);
-    cancelPendingUpdate();
 
     if (editorPanel != nullptr)
     {
@@ -77,46 +77,4 @@ int MainComp::getPanelId() const
 bool MainComp::isTransferRunning() const noexcept
 {
     return device.transferRunning.load();
-}
-
-void MainComp::refreshParameterControl (int code)
-{
-    const int index = code & 0xfff;
-
-    if (index <= 861)
-    {
-        editorPanel->refreshParameter (index);
-        return;
-    }
-
-    const auto repaintOther = [this] (int section, VyROtherCont* GroupClass::*member)
-    {
-        if (auto* s = editorPanel->getSection (section))
-            if (auto* c = s->*member)
-                c->repaint();
-    };
-
-    if (index == 1002)
-        repaintOther (18, &GroupClass::playSwitch);
-    else if (index == 1003)
-        repaintOther (18, &GroupClass::recordSwitch);
-    else if (index == 1004)
-        repaintOther (5, &GroupClass::volumeKnob);
-}
-
-void MainComp::handleAsyncUpdate()
-{
-    takenEvents.clear();
-    device.takeEvents (takenEvents);
-
-    for (int code : takenEvents)
-        dispatchEvent (code);
-}
-
-void MainComp::dispatchEvent (int code)
-{
-    if (code >= EventParameterChanged && code < 0x20000000)
-        refreshParameterControl (code);
-    else if (code == EventEditBufferLoaded)
-        editorPanel->refreshFromProgram();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicelink/DeviceEventDrain.h"
 #include "devicelink/MidiCntrState.h"
 #include "panel/DeferredDelete.h"
 #include "panel/Timer_Class.h"
@@ -15,6 +16,7 @@ class AboutPanel;
 class MsgCont;
 class Lib_Manager_Win;
 class SQP_win;
+class ContainerClass;
 
 // The editing surface inside the editor shell: the editor panel with its menu bar, the keyboard
 // strip below it, the about panel and notices over it, and the library and sequencer windows on
@@ -22,19 +24,19 @@ class SQP_win;
 // to the panel's zoom. What outlives one editor (keyboard shown, splash shown, background
 // image) lives in the device link.
 //
-// Split by duty: MainComp.cpp (start-up, teardown, device events), MainCompFrame.cpp (layout,
+// Split by duty: MainComp.cpp (construction, teardown), MainCompFrame.cpp (start-up, layout,
 // zoom, keyboard strip), MainCompOverlays.cpp (about panel, notices, tool windows, timers),
-// MainCompRouting.cpp (commands, buttons, change messages, keys, window codes).
+// MainCompRouting.cpp (commands, buttons, change messages, window codes), MainCompEvents.cpp
+// (device events), MainCompKeys.cpp (the key table and the find box).
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
-                 public stateListener,
+                 public DeviceEventDrain,
                  public KeyPlayListener,
                  public winToolListener,
                  public vyrbutListener,
                  public msgListener,
-                 public Timer_Listener,
-                 private juce::AsyncUpdater
+                 public Timer_Listener
 {
 public:
     enum ZoomCode { zoomResizeOnly = 320, zoomRescale = 321, zoomRescaleAndRepaint = 322 };
@@ -95,9 +97,19 @@ public:
     void handleMouseDrag (int, int) override {}
     void windowToolCode (WinMovCan* sender, int code) override;
 
-    // Device events (MainComp.cpp)
+    // Device events (MainCompEvents.cpp)
     void refreshParameterControl (int code);
-    void stateChanged() override { triggerAsyncUpdate(); }
+    void handleStatusEvent (int code);
+    static const char* statusText (bool online) noexcept;
+
+    // Keys and the find box (MainCompKeys.cpp; the key table is keyCommand)
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void requestEditBuffer();
+    void reloadEditBuffer();
+    void showFindProgramBox();
+    void closeFindProgramBox();
+    ContainerClass* getFindBox() const noexcept { return findBox.get(); }
 
     void setPanelId (int id);
     int getPanelId() const;
@@ -121,8 +133,7 @@ public:
     int savedHeight = 0;
 
 private:
-    void handleAsyncUpdate() override;
-    void dispatchEvent (int code);
+    void dispatchDeviceEvent (int code) override;
     bool ownsCommandButton (const VyrBut* button) const;
 
     std::unique_ptr<EditorPanel> editorPanel;
@@ -131,8 +142,8 @@ private:
     std::unique_ptr<MsgCont> messageBox;
     std::unique_ptr<Lib_Manager_Win> libraryWindow;
     std::unique_ptr<SQP_win> sequencerWindow;
+    std::unique_ptr<ContainerClass> findBox;
     bool sequencerDeletionPending = false, sequencerReopenPending = false;
-    std::vector<int> takenEvents;
 
     // Declared last: gone first, so no timer or deferred deletion outlives what it refers to.
     DeferredDelete retired;

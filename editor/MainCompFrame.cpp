@@ -2,6 +2,7 @@
 #include "MainComp.h"
 #include "AboutPanel.h"
 #include "AppBar.h"
+#include "ContainerClass.h"
 #include "EditorPanel.h"
 #include "HorScrollClass.h"
 #include "core/PluginEditor.h"
@@ -47,7 +48,7 @@ float MainComp::scaleForHeight (int height) noexcept
 
 void MainComp::startUp()
 {
-    device.addStateListener (this);
+    attachToDevice();
 
     device.displayArea = DisplayArea::usableAreaAt (getScreenPosition());
     device.setScreenSize (device.displayArea.getWidth(), device.displayArea.getHeight());
@@ -124,6 +125,9 @@ void MainComp::layoutPanels()
 
     if (messageBox != nullptr)
         messageBox->setBounds (0, 0, w, h);
+
+    if (findBox != nullptr)
+        findBox->setBounds (0, 0, w, h);
 }
 
 void MainComp::resized()

@@ -120,6 +120,7 @@ void MainComp::openSequencerWindow()
 
     sequencerWindow = std::make_unique<SQP_win> (processor, &device);
     sequencerWindow->editor->titleStrip->addListener (this);
+    sequencerWindow->editor->keyPlayer->addListener (this); // its arrows and Escape are ours
     sequencerWindow->setVisible (true);
     sequencerWindow->setAlwaysOnTop (false);
     sequencerWindow->toFront (true);

@@ -3,6 +3,7 @@
 #include "MainComp.h"
 #include "AboutPanel.h"
 #include "AppBar.h"
+#include "ContainerClass.h"
 #include "EditorPanel.h"
 #include "librarian/Lib_Manager_Win.h"
 #include "panel/Indicators.h"
@@ -15,6 +16,8 @@ void MainComp::runCommand (int command)
 {
     switch (command)
     {
+        case AppBar::CmdReloadEditBuffer: reloadEditBuffer(); break;
+        case AppBar::CmdRecv:      requestEditBuffer(); break;
         case AppBar::CmdKeys:      toggleKeyboard(); break;
         case AppBar::CmdAbout:     toggleAboutPanel (0); break;
         case AppBar::CmdSequencer: openSequencerWindow(); break;
@@ -48,11 +51,8 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         placeKeyboard();
     else if (aboutOpen && aboutPanel != nullptr && source == static_cast<juce::ChangeBroadcaster*> (aboutPanel.get()))
         closeAboutPanel();
-}
-
-bool MainComp::keyCommand (int, int, bool, bool, bool, bool)
-{
-    return false;
+    else if (findBoxOpen && findBox != nullptr && source == static_cast<juce::ChangeBroadcaster*> (findBox.get()))
+        closeFindProgramBox();
 }
 
 void MainComp::windowToolCode (WinMovCan* sender, int code)
