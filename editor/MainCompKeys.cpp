@@ -155,7 +155,7 @@ void MainComp::reloadEditBuffer()
         const juce::ScopedLock sl (device.deviceLock);
         auto& programBank = device.getProgramBank();
         std::array<uint8_t, 4096> copy;
-        std::memcpy (copy.data(), programBank.editBufferData(), copy.size());
+        programBank.copyEditBufferTo (copy.data());
         programBank.setEditBufferBytes (copy.data(), (int) copy.size());
     }
 

@@ -130,7 +130,11 @@ int wheel (const WheelCnt& w) { return (int) w.value; }
 void writeEditBufferName (MidiCntrState& device, const juce::String& name)
 {
     const juce::ScopedLock sl (device.deviceLock);
-    ProgramRecord::writeName (device.getProgramBank().editBufferData() + ProgramRecord::nameOffset, name);
+    auto& programBank = device.getProgramBank();
+    std::array<uint8_t, 4096> record;
+    programBank.copyEditBufferTo (record.data());
+    ProgramRecord::writeName (record.data() + ProgramRecord::nameOffset, name);
+    programBank.setEditBufferBytes (record.data(), (int) record.size());
 }
 }
 
