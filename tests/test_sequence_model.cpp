@@ -470,6 +470,12 @@ TEST_F (SequenceRoad, EveryEditReachesRecordHostPortAndSynthesizerOnce)
     }
     EXPECT_EQ (p.getParameter (865), 0.0f);
     EXPECT_EQ (p.getParameterText (865), "0");
+
+    // The other way round: the controller road never writes a record byte from 862 on.
+    link.setEditBufferValue (889, 5);
+    p.setParameter (889, 1.0f); // CC# 27
+    EXPECT_EQ (link.getSequenceByte (889), 90);
+    EXPECT_EQ (rig.sent(), (std::vector<std::string> { "B0 1B 7F" }));
 }
 
 TEST_F (SequenceRoad, FlaggedVelocitiesSurviveTheHostEcho)
