@@ -48,10 +48,6 @@ public:
     int getEditBufferValue (int deviceIndex) const noexcept;
     void setEditBufferValue (int deviceIndex, int value) noexcept;
 
-    // Sequence bytes 231..952 of the edit buffer (low 8 bits); 0 and nothing elsewhere.
-    int getSequenceByte (int index) const noexcept;
-    void setSequenceByte (int index, int value) noexcept;
-
     uint8_t* editBufferData() noexcept { return editBuffer.data(); }
     const uint8_t* editBufferData() const noexcept { return editBuffer.data(); }
 
@@ -60,6 +56,11 @@ public:
 
     int getNumPrograms() const noexcept { return data.size() / recordSize; }
     bool isFixedLength() const noexcept { return fixedLength; }
+
+    // Sequence bytes 231..952 of the edit buffer (low 8 bits); 0 and nothing elsewhere. Track 5's
+    // bytes from 862 on lie beyond what getEditBufferValue and setEditBufferValue reach.
+    int getSequenceByte (int index) const noexcept;
+    void setSequenceByte (int index, int value) noexcept;
 
     const int programCount;
     juce::String name;

@@ -63,13 +63,17 @@ struct SequenceModel : ::testing::Test
 
     void TearDown() override { model.removeChangeListener (&changes); }
 
+    Bytes record() const { return bytesOf (bank.getEditBufferBlock()); }
+    void setRecord (const Bytes& r) { bank.setEditBufferBytes (r.data(), (int) r.size()); }
+    void clearRecord() { setRecord (Bytes (4096, 0)); }
+
     void setBytes (const ByteMap& bytes)
     {
+        auto r = record();
         for (const auto& [index, value] : bytes)
-            bank.editBufferData()[index] = (uint8_t) value;
+            r[(size_t) index] = (uint8_t) value;
+        setRecord (r);
     }
-
-    Bytes record() const { return Bytes (bank.editBufferData(), bank.editBufferData() + 4096); }
 
     // Bytes that differ between two records, by index.
     static ByteMap changed (const Bytes& before, const Bytes& after)
@@ -121,7 +125,7 @@ TEST_F (SequenceModel, ReadsOverRecordPatterns)
 
     for (const auto& c : cases)
     {
-        std::fill (bank.editBufferData(), bank.editBufferData() + 4096, 0);
+        clearRecord();
         setBytes (c.bytes);
 
         int got = 0;
@@ -138,7 +142,7 @@ TEST_F (SequenceModel, ReadsOverRecordPatterns)
         EXPECT_EQ (got, c.expected) << c.what;
     }
 
-    bank.editBufferData()[35] = 1;
+    setBytes ({ { 35, 1 } });
     EXPECT_TRUE (model.isUnison());
 
     for (const auto& [n, text] : { std::pair { 0, "C0" }, std::pair { 61, "C#5" }, std::pair { 127, "G10" }, std::pair { -1, "*/*" } })
@@ -168,7 +172,7 @@ TEST_F (SequenceModel, WritersStoreThenAnnounce)
 
     for (const auto& c : cases)
     {
-        std::fill (bank.editBufferData(), bank.editBufferData() + 4096, 0);
+        clearRecord();
         setBytes (c.before);
         changes.seen.clear();
         const auto before = record();
@@ -182,7 +186,7 @@ TEST_F (SequenceModel, WritersStoreThenAnnounce)
     EXPECT_TRUE (changes.storedFirst);
 
     // Read back through the model.
-    std::fill (bank.editBufferData(), bank.editBufferData() + 4096, 0);
+    clearRecord();
     model.setLength (15);
     model.createNote (1, 5, 60);
     model.setTie (1, 6, 1);
@@ -210,9 +214,11 @@ TEST_F (SequenceModel, BadInputWritesAndAnnouncesNothing)
 
     // Every byte non-zero and a length of 100, so that a stray write or a bound taken from the
     // length byte would show.
-    for (int i = 0; i < 4096; ++i)
-        bank.editBufferData()[i] = (uint8_t) (1 + i % 251);
-    bank.editBufferData()[231] = 100;
+    Bytes pattern (4096);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = (uint8_t) (1 + i % 251);
+    pattern[231] = 100;
+    setRecord (pattern);
     const auto before = record();
 
     for (const auto& write : writers)
