@@ -58,6 +58,11 @@ public:
     int getNumPrograms() const noexcept { return data.size() / recordSize; }
     bool isFixedLength() const noexcept { return fixedLength; }
 
+    // Sequence bytes 231..952 of the edit buffer (low 8 bits); 0 and nothing elsewhere. Track 5's
+    // bytes from 862 on lie beyond what getEditBufferValue and setEditBufferValue reach.
+    int getSequenceByte (int index) const noexcept;
+    void setSequenceByte (int index, int value) noexcept;
+
     const int programCount;
     juce::String name;
     juce::Array<char> data;
