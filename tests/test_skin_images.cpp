@@ -46,6 +46,7 @@ const StatedImage statedImages[] = {
     { "window_buttons_png", 54, 30, true },
     { "check_off_png", 20, 11, true },           { "check_on_png", 20, 11, true },
     { "check_pressed_png", 20, 11, true },       { "check_box_pair_png", 22, 10, true },
+    { "seq_play_switch_png", 56, 20, true },
 };
 
 bool isWhite (juce::Colour c)
