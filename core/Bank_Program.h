@@ -48,6 +48,10 @@ public:
     int getEditBufferValue (int deviceIndex) const noexcept;
     void setEditBufferValue (int deviceIndex, int value) noexcept;
 
+    // Sequence bytes 231..952 of the edit buffer (low 8 bits); 0 and nothing elsewhere.
+    int getSequenceByte (int index) const noexcept;
+    void setSequenceByte (int index, int value) noexcept;
+
     uint8_t* editBufferData() noexcept { return editBuffer.data(); }
     const uint8_t* editBufferData() const noexcept { return editBuffer.data(); }
 

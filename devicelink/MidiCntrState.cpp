@@ -178,6 +178,17 @@ int MidiCntrState::getEditBufferValue (int parameterIndex) const
     return programBank->getEditBufferValue (parameterIndex);
 }
 
+void MidiCntrState::setSequenceByte (int index, int value)
+{
+    if (programBank != nullptr)
+        programBank->setSequenceByte (index, value);
+}
+
+int MidiCntrState::getSequenceByte (int index) const
+{
+    return programBank != nullptr ? programBank->getSequenceByte (index) : 0;
+}
+
 juce::MemoryBlock MidiCntrState::copyEditBuffer() const
 {
     const juce::ScopedLock sl (deviceLock);
