@@ -190,9 +190,18 @@ TEST_F (NoteGrid, TheLaneIsChosenOnTheSequenceAsItIsWhenAnswered)
     ASSERT_TRUE (menus.choose (1));
     EXPECT_EQ (lanesWithNoteAt (0), "01");
 
-    // A menu answered after the grid has gone does nothing.
+    // A menu or question answered after the grid has gone does nothing.
+    auto twin = std::make_unique<SqS_Surface_Control> (&device(), 0);
+    twin->setBounds (0, 0, 930, 484);
     gui::Mouse (*grid).press (5, 347, gui::Mouse::right());
     grid.reset();
+    ASSERT_TRUE (menus.choose (1));
+
+    setByte (35, 1);
+    gui::Mouse (*twin).press (5, 347, gui::Mouse::right());
+    ASSERT_TRUE (menus.choose (1));
+    ASSERT_EQ (menus.itemTexts(), juce::StringArray ("Unison Mode ON - Create anyway?"));
+    twin.reset();
     ASSERT_TRUE (menus.choose (1));
     EXPECT_EQ (lanesWithNoteAt (0), "01");
 }
