@@ -69,6 +69,7 @@ void MidiCntrState::initialise()
     parseBankData (readBankDataFile());
 
     programBank = std::make_unique<Bank_Program> ("Program Bank", programBankSize);
+    sequence.deviceLink = this;
     sequence.programBank = programBank.get();
     programBank->initBank (true);
 

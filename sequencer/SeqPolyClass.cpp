@@ -1,7 +1,7 @@
 #include "SeqPolyClass.h"
-#include "core/Bank_Program.h"
 #include "core/ProgramRecord.h"
 #include "core/ValueTexts.h"
+#include "devicelink/MidiCntrState.h"
 
 namespace
 {
@@ -15,19 +15,24 @@ bool SeqPolyClass::isCell (int lane, int step) noexcept
     return juce::isPositiveAndBelow (lane, laneCount) && juce::isPositiveAndBelow (step, stepCount);
 }
 
+bool SeqPolyClass::hasEditBuffer() const noexcept
+{
+    return programBank != nullptr && deviceLink != nullptr;
+}
+
 int SeqPolyClass::readByte (int index) const
 {
-    return programBank != nullptr ? programBank->getSequenceByte (index) : 0;
+    return hasEditBuffer() ? deviceLink->getSequenceByte (index) : 0;
 }
 
 void SeqPolyClass::storeAndAnnounce (int index, int value)
 {
-    if (programBank == nullptr)
+    if (! hasEditBuffer())
         return;
 
     // Stored first: the processor's round trip then finds it in place and neither stores
     // nor sends it a second time.
-    programBank->setSequenceByte (index, value);
+    deviceLink->setSequenceByte (index, value);
     notifyParameter (index, value);
 }
 
@@ -72,7 +77,7 @@ int SeqPolyClass::tiedLength (int lane, int step) const
 
 bool SeqPolyClass::isUnison() const
 {
-    return programBank != nullptr && programBank->getEditBufferValue (ProgramRecord::unisonOffset) != 0;
+    return hasEditBuffer() && deviceLink->getEditBufferValue (ProgramRecord::unisonOffset) != 0;
 }
 
 juce::String SeqPolyClass::noteName (int note)

@@ -4,13 +4,15 @@
 #include <juce_core/juce_core.h>
 
 class Bank_Program;
+class MidiCntrState;
 
 // The sequence model: reads and writes the sequence bytes of the edit buffer, keeps the
 // sequencer editor's view state and its three listener lists. Message thread only.
 //
 // (lane, step) is read and written only for lanes 0-4 and steps 0-63: the editor's sixth lane
 // and steps beyond 63 read empty and write nothing, as does everything once programBank is
-// gone. Every writer stores its byte before it announces it.
+// gone. Every writer stores its byte before it announces it. Bytes are read and written through
+// the device link's edit-buffer accessors, like every other edit-buffer access.
 class SeqPolyClass
 {
 public:
@@ -62,6 +64,7 @@ public:
     void notifyParameter (int parameter, int value);
 
     Bank_Program* programBank = nullptr;
+    MidiCntrState* deviceLink = nullptr; // the owner, whose accessors reach programBank's edit buffer
     int selectedTrack[2] = { 0, 0 };
     juce::Array<SeqPolyClass_Listener*> polyListeners;
     juce::Array<SeqTrack_Listener*> trackListeners;
@@ -84,6 +87,7 @@ public:
 
 private:
     static bool isCell (int lane, int step) noexcept;
+    bool hasEditBuffer() const noexcept;
     int readByte (int index) const;
     void storeAndAnnounce (int index, int value);
 

@@ -1,6 +1,5 @@
 // The sequence model on its own (reads, writes and what it announces, view state, bad input),
 // and every sequence edit through the processor to the host, the port and the synthesizer.
-#include "core/Bank_Program.h"
 #include "support/ProcessorRig.h"
 #include "support/SimulatedSynth.h"
 
@@ -48,15 +47,17 @@ struct TrackRecorder : SeqTrack_Listener
     std::string name;
 };
 
+// The model inside a device link with no output open and no processor listening.
 struct SequenceModel : ::testing::Test
 {
-    Bank_Program bank { "Program Bank", 128 };
-    SeqPolyClass model;
+    DeviceRig rig;
+    MidiCntrState& link = rig.start();
+    SeqPolyClass& model = link.sequence;
+    Bank_Program& bank = link.getProgramBank();
     ChangeRecorder changes { bank };
 
     void SetUp() override
     {
-        model.programBank = &bank;
         model.addChangeListener (&changes);
     }
 
@@ -469,6 +470,12 @@ TEST_F (SequenceRoad, EveryEditReachesRecordHostPortAndSynthesizerOnce)
     }
     EXPECT_EQ (p.getParameter (865), 0.0f);
     EXPECT_EQ (p.getParameterText (865), "0");
+
+    // The other way round: the controller road never writes a record byte from 862 on.
+    link.setEditBufferValue (889, 5);
+    p.setParameter (889, 1.0f); // CC# 27
+    EXPECT_EQ (link.getSequenceByte (889), 90);
+    EXPECT_EQ (rig.sent(), (std::vector<std::string> { "B0 1B 7F" }));
 }
 
 TEST_F (SequenceRoad, FlaggedVelocitiesSurviveTheHostEcho)
