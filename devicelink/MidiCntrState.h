@@ -79,6 +79,7 @@ public:
     // to the controllers; nothing outside that range.
     void setSequenceByte (int index, int value);
     int getSequenceByte (int index) const;
+
     juce::MemoryBlock copyEditBuffer() const;
     void storeReceivedProgram (bool toBank, int bank, int slot, juce::MemoryBlock program);
 
