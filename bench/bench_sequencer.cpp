@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 
+void benchSequencerControls (MorvikAudioProcessor& processor); // bench_sequencer_controls.cpp
+
 namespace
 {
 // A host that counts what it is told, as a DAW's parameter view would receive it.
@@ -94,6 +96,8 @@ int main()
                      refresh, sink % 10);
         std::printf ("host told %ld values, %ld gesture calls; %d messages sent\n", host.values, host.gestures,
                      ports->unloggedMessageCount ("OUT"));
+
+        benchSequencerControls (processor);
     }
 
     return 0;
