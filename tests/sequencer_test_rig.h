@@ -72,9 +72,16 @@ protected:
 
     MidiCntrState& device() { return rig.processor->getDeviceLink(); }
     SeqPolyClass& model() { return device().sequence; }
-    uint8_t* record() { return device().getProgramBank().editBufferData(); }
-    void setByte (int index, int value) { record()[index] = (uint8_t) value; }
-    int byte (int index) { return record()[index]; }
+    juce::MemoryBlock record() { return device().getProgramBank().getEditBufferBlock(); }
+
+    void setByte (int index, int value)
+    {
+        auto bytes = record();
+        static_cast<uint8_t*> (bytes.getData())[index] = (uint8_t) value;
+        device().getProgramBank().setEditBufferBytes (bytes.getData(), 4096);
+    }
+
+    int byte (int index) { return static_cast<const uint8_t*> (record().getData())[index]; }
 
     void setLength (int steps) { setByte (231, steps); }
 

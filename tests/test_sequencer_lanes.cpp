@@ -211,7 +211,7 @@ TEST_F (SequencerLanes, TrackSixShowsEmptyCellsAndTakesNoEdit)
     putNote (0, 2, 60, 90);
     setTrack (5);
     updateAll();
-    const juce::MemoryBlock before (record(), 4096);
+    const juce::MemoryBlock before = record();
 
     EXPECT_TRUE (velocities.cell (2)->isVisible());
     EXPECT_EQ (velocities.slider (2)->shownValue, 0);
@@ -226,6 +226,6 @@ TEST_F (SequencerLanes, TrackSixShowsEmptyCellsAndTakesNoEdit)
     gui::Mouse (*tieLane.caption (3)).click (5, 5);
 
     EXPECT_TRUE (changes.take().empty());
-    EXPECT_EQ (juce::MemoryBlock (record(), 4096), before);
+    EXPECT_EQ (record(), before);
     EXPECT_EQ (captions.caption (2)->text, "");
 }

@@ -1267,8 +1267,6 @@ void makeCheckImages()
     save (pair, "check_box_pair.png");
 }
 
-//=======================================================================}
-
 //==============================================================================
 // Main window: the about panel's picture and emblem, and the scroll strip's band.
 void makeAboutImages()
@@ -1304,7 +1302,9 @@ void makeScrollBand()
     c.rect (0.0f, 0.0f, 153.0f, 1.0f, solid (rgb (0x9a9da2)));
     c.rect (0.0f, 17.0f, 153.0f, 1.0f, solid (rgb (0x141517)));
     save (c, "scroll_band.png", false);
-=======
+}
+
+//==============================================================================
 // SEQ PLAY switch of the sequencer window: two 28 x 20 frames, off at x 0, on (lit) at x 28.
 // Each frame holds a small play triangle beside a status lamp.
 void makeSeqPlaySwitch()
