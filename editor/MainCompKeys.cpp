@@ -74,7 +74,10 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
             return true;
 
         case keyF6: // the bank view
-        case keyF7: // the MIDI settings page
+            return true;
+
+        case keyF7:
+            toggleMidiSetup();
             return true;
 
         case keyF8:
@@ -101,6 +104,8 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
                 closeSequencerWindow();
             else if (panelId == panelAbout)
                 closeAboutPanel();
+            else if (panelId == panelMidiSetup)
+                closeMidiSetup();
             else if (panelId == panelLibrary && libraryWindow != nullptr)
                 libraryWindow->setVisible (false);
             return true;
@@ -155,7 +160,7 @@ void MainComp::reloadEditBuffer()
         const juce::ScopedLock sl (device.deviceLock);
         auto& programBank = device.getProgramBank();
         std::array<uint8_t, 4096> copy;
-        std::memcpy (copy.data(), programBank.editBufferData(), copy.size());
+        programBank.copyEditBufferTo (copy.data());
         programBank.setEditBufferBytes (copy.data(), (int) copy.size());
     }
 
