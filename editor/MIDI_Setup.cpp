@@ -201,7 +201,10 @@ void MIDI_Setup::paint (juce::Graphics& g)
         if (box != nullptr && box->isVisible())
             box->drawCaption (g);
 
-    drawKeyAssignment (g);
+    // The globals panel lies over the diagram and lets it show through: left out meanwhile.
+    if (! globalsOpen)
+        drawKeyAssignment (g);
+
     drawInputPortBox (g);
     drawOutputPortBox (g);
 }

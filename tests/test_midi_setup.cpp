@@ -722,8 +722,11 @@ using DeviceScanThreads = MidiSetupThreads;
 
 TEST_F (MidiSetupThreads, StatusGoesOnLineWithTheGlobalDump)
 {
+    synth->dropReplies = 1; // the opening's request stays unanswered
     open();
+    settle();
     EXPECT_EQ (page()->statusLabel->text, "OFF-LINE");
+    synth->sendGlobalDump();
     settle();
     EXPECT_EQ (page()->statusLabel->text, "SEQUENTIAL: TAKE 5 ON-LINE");
 }
