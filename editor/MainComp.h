@@ -26,7 +26,7 @@ class MIDI_Setup;
 // to the panel's zoom. What outlives one editor (keyboard shown, splash shown, background
 // image) lives in the device link.
 //
-// Split by duty: MainComp.cpp (start-up, teardown, device events), MainCompFrame.cpp (layout,
+// Split by duty: MainComp.cpp (construction, teardown), MainCompFrame.cpp (start-up, layout,
 // zoom, keyboard strip), MainCompOverlays.cpp (about panel, notices, tool windows, timers),
 // MainCompRouting.cpp (commands, buttons, change messages, window codes), MainCompEvents.cpp
 // (device events), MainCompKeys.cpp (the key table and the find box), MainCompMidiSetup.cpp

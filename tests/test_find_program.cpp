@@ -498,9 +498,12 @@ TEST_F (FindProgramWindow, ClosesAfterItsChangeMessageAndIsDeletedLater)
     EXPECT_TRUE (main().findBoxOpen);
     EXPECT_EQ (main().getFindBox(), box.getComponent());
 
+    // Hidden at once, deleted on the next turn: the message's delivery is still inside the box.
     gui::deliverChangeMessage (*box);
     EXPECT_FALSE (main().findBoxOpen);
     EXPECT_EQ (main().getFindBox(), nullptr);
+    ASSERT_NE (box.getComponent(), nullptr);
+    EXPECT_FALSE (box->isVisible());
 
     gui::deliverPendingMessages();
     EXPECT_EQ (box.getComponent(), nullptr);
