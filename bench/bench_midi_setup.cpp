@@ -80,6 +80,10 @@ int main (int argc, char** argv)
             const double t0 = now();
             main.toggleMidiSetup();
             opens.push_back (now() - t0);
+
+            if (r == 0 && (main.getMidiSetup() == nullptr || main.getMidiSetup()->inputNames.size() != devices + 1))
+                std::printf ("  the page did not list %d devices\n", devices);
+
             main.closeMidiSetup();
             deliverMessages();
         }
@@ -112,6 +116,12 @@ int main (int argc, char** argv)
         Chooser chooser;
         MenuPresenter::ScopedInstall install (chooser);
         std::vector<double> online, scanEnd;
+
+        // The synthesizer's input first, so that its answers come in.
+        chooser.id = 2;
+        main.getMidiSetup()->showPortMenu (SetupInputPort);
+        synth.waitUntilIdle();
+        deliverMessages();
 
         for (int r = 0; r < runs; ++r)
         {
