@@ -98,6 +98,7 @@ MIDI_Setup::~MIDI_Setup()
 
 void MIDI_Setup::prepareToClose()
 {
+    closing = true;
     stopTimer();
 
     if (scan != nullptr)
@@ -288,7 +289,7 @@ void MIDI_Setup::showPortMenu (int code)
 
     DeviceMenus::show (menu, nullptr, [safe = juce::Component::SafePointer<MIDI_Setup> (this), code] (int r)
     {
-        if (safe == nullptr || r < 1)
+        if (safe == nullptr || safe->closing || r < 1)
             return;
 
         (code == SetupInputPort ? safe->selectedInput : safe->selectedOutput) = r - 1;
@@ -304,7 +305,7 @@ void MIDI_Setup::chooseSysExBufferSize()
 
     DeviceMenus::show (menu, sysExSizeLabel.get(), [safe = juce::Component::SafePointer<MIDI_Setup> (this)] (int r)
     {
-        if (safe == nullptr || safe->device.ports == nullptr)
+        if (safe == nullptr || safe->closing || safe->device.ports == nullptr)
             return;
 
         auto& choice = safe->device.ports->sysExChunkChoice;

@@ -97,6 +97,7 @@ public:
     std::unique_ptr<Check_But> clockBox, programChangeBox, thruHostToOutBox, thruInToHostBox, playNotesBox;
     std::unique_ptr<Global_Container> globalsPanel;
     bool globalsOpen = false;
+    bool closing = false; // set by prepareToClose: late menu answers change nothing
     std::unique_ptr<VyrLabel> sysExSizeLabel;
     std::unique_ptr<VyrBut> okButton, globalsButton;
     std::unique_ptr<juce::Label> globalSettingsNote;

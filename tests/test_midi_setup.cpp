@@ -161,6 +161,13 @@ TEST_F (MidiSetup, PortBoxesOpenTheirMenuOnlyInsideTheirBorder)
     menus.choose (2);
     EXPECT_EQ (recorder.take(), (std::vector<std::pair<int, int>> { { 302, 1 } }));
 
+    // A menu still open when the page closes: its late answer changes nothing.
+    press (100, 80);
+    page->prepareToClose();
+    menus.choose (2);
+    EXPECT_TRUE (recorder.take().empty());
+    page->closing = false;
+
     // No device of a kind: no menu.
     page->setPortLists ({}, {});
     const int before = menus.shownCount();
