@@ -848,6 +848,7 @@ TEST_F (DeviceScanThreads, NoSynthesizerShowsNotConnectedUntilOk)
     gui::tick (*scan);
     EXPECT_TRUE (scan->notConnected);
     EXPECT_EQ (page()->statusLabel->text, "OFF-LINE");
+    writePicture (gui::paintToImage (main()), "midi_setup_not_connected.png");
 
     click (*scan->dismissButton);
     EXPECT_EQ (page()->getScan(), nullptr);
