@@ -2,6 +2,7 @@
 
 #include "devicelink/DeviceEventDrain.h"
 #include "devicelink/MidiCntrState.h"
+#include "editor/MIDI_Setup.h"
 #include "panel/DeferredDelete.h"
 #include "panel/Timer_Class.h"
 #include "panel/WidgetListeners.h"
@@ -17,6 +18,7 @@ class MsgCont;
 class Lib_Manager_Win;
 class SQP_win;
 class ContainerClass;
+class MIDI_Setup;
 
 // The editing surface inside the editor shell: the editor panel with its menu bar, the keyboard
 // strip below it, the about panel and notices over it, and the library and sequencer windows on
@@ -27,7 +29,8 @@ class ContainerClass;
 // Split by duty: MainComp.cpp (construction, teardown), MainCompFrame.cpp (start-up, layout,
 // zoom, keyboard strip), MainCompOverlays.cpp (about panel, notices, tool windows, timers),
 // MainCompRouting.cpp (commands, buttons, change messages, window codes), MainCompEvents.cpp
-// (device events), MainCompKeys.cpp (the key table and the find box).
+// (device events), MainCompKeys.cpp (the key table and the find box), MainCompMidiSetup.cpp
+// (the MIDI settings page).
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
@@ -36,7 +39,8 @@ class MainComp : public juce::Component,
                  public winToolListener,
                  public vyrbutListener,
                  public msgListener,
-                 public Timer_Listener
+                 public Timer_Listener,
+                 public MIDI_SetupListener
 {
 public:
     enum ZoomCode { zoomResizeOnly = 320, zoomRescale = 321, zoomRescaleAndRepaint = 322 };
@@ -111,6 +115,14 @@ public:
     void closeFindProgramBox();
     ContainerClass* getFindBox() const noexcept { return findBox.get(); }
 
+    // The MIDI settings page (MainCompMidiSetup.cpp)
+    void toggleMidiSetup();
+    void closeMidiSetup();
+    void midiSetupChanged (int code, int value) override;
+    bool handleMidiSetupChange (juce::ChangeBroadcaster* source);
+    void showMidiSetupStatus (const juce::String& text);
+    MIDI_Setup* getMidiSetup() const noexcept { return midiSetup.get(); }
+
     void setPanelId (int id);
     int getPanelId() const;
     bool isTransferRunning() const noexcept;
@@ -143,6 +155,7 @@ private:
     std::unique_ptr<Lib_Manager_Win> libraryWindow;
     std::unique_ptr<SQP_win> sequencerWindow;
     std::unique_ptr<ContainerClass> findBox;
+    std::unique_ptr<MIDI_Setup> midiSetup;
     bool sequencerDeletionPending = false, sequencerReopenPending = false;
 
     // Declared last: gone first, so no timer or deferred deletion outlives what it refers to.

@@ -111,6 +111,8 @@ void MainComp::handleStatusEvent (int code)
         case 0x410:
             if (keyboard != nullptr)
                 keyboard->setStatusText (statusText ((c & 0xF) == 1));
+
+            showMidiSetupStatus (statusText ((c & 0xF) == 1));
             break;
 
         case 0x420:

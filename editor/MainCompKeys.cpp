@@ -74,7 +74,10 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
             return true;
 
         case keyF6: // the bank view
-        case keyF7: // the MIDI settings page
+            return true;
+
+        case keyF7:
+            toggleMidiSetup();
             return true;
 
         case keyF8:
@@ -101,6 +104,8 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
                 closeSequencerWindow();
             else if (panelId == panelAbout)
                 closeAboutPanel();
+            else if (panelId == panelMidiSetup)
+                closeMidiSetup();
             else if (panelId == panelLibrary && libraryWindow != nullptr)
                 libraryWindow->setVisible (false);
             return true;

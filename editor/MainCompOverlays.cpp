@@ -12,6 +12,7 @@
 void MainComp::closeOverlays()
 {
     closeAboutPanel();
+    closeMidiSetup();
 }
 
 void MainComp::toggleAboutPanel (int autoCloseMs)

@@ -21,6 +21,7 @@ void MainComp::runCommand (int command)
         case AppBar::CmdKeys:      toggleKeyboard(); break;
         case AppBar::CmdAbout:     toggleAboutPanel (0); break;
         case AppBar::CmdSequencer: openSequencerWindow(); break;
+        case AppBar::CmdMidi:      toggleMidiSetup(); break;
         default: break;
     }
 }
@@ -53,6 +54,8 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         closeAboutPanel();
     else if (findBoxOpen && findBox != nullptr && source == static_cast<juce::ChangeBroadcaster*> (findBox.get()))
         closeFindProgramBox();
+    else
+        handleMidiSetupChange (source);
 }
 
 void MainComp::windowToolCode (WinMovCan* sender, int code)

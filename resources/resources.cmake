@@ -25,7 +25,8 @@ set(MORVIK_SKIN_IMAGES
     window_buttons.png
     check_off.png check_on.png check_pressed.png check_box_pair.png
     about_background.png about_emblem.png scroll_band.png
-    seq_play_switch.png)
+    seq_play_switch.png
+    rate_slider_face.png rate_slider_pressed.png)
 
 # Debian: fonts-liberation2 (SIL Open Font License).
 set(MORVIK_FONT_DIR "/usr/share/fonts/truetype/liberation2" CACHE PATH "Folder holding LiberationSans-Regular.ttf and LiberationSans-Bold.ttf")

@@ -3,6 +3,7 @@
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
 #include "support/SimulatedSynth.h"
+#include <array>
 #include "core/PluginEditor.h"
 #include "core/ProgramRecord.h"
 #include "devicelink/DeviceEvent.h"

@@ -148,7 +148,9 @@ TEST_F (KeyRouting, KeyTable)
         { 0, F5, false, true, none, [] (Snapshot& s) { s.library = true; } },
         { 102, F5, false, true, none, same },
         { 102, F6, false, true, none, same },
-        { 108, F7, false, true, none, same },
+        // F7 from any panel opens the MIDI settings page, which asks for the globals; F7 again closes it.
+        { 108, F7, false, true, none, [] (Snapshot& s) { s.events = { EventDeviceOffline }; s.sent = { "F0 01 35 0E F7" }; } },
+        { 107, F7, false, true, none, same },
         { 0, F8, false, true, none, [] (Snapshot& s) { s.sequencer = true; s.step = 0; s.note = 0; } },
         { 105, F8, false, true, none, same },
         { 0, F9, false, false, none, same },

@@ -49,6 +49,7 @@ const StatedImage statedImages[] = {
     { "about_background_png", 640, 384, false }, { "about_emblem_png", 389, 162, true },
     { "scroll_band_png", 153, 18, false },
     { "seq_play_switch_png", 56, 20, true },
+    { "rate_slider_face_png", 200, 18, true },  { "rate_slider_pressed_png", 200, 18, true },
 };
 
 bool isWhite (juce::Colour c)

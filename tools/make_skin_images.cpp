@@ -1332,6 +1332,37 @@ void makeSeqPlaySwitch()
 
     save (c, "seq_play_switch.png");
 }
+
+// Latency slider of the MIDI settings page, 200 x 18: arrow squares at x 0-17 and 182-199 around
+// a 164-pixel track. The face shows the filled track; the second image holds the pressed arrows.
+void makeRateSliderImages()
+{
+    for (int pressed = 0; pressed < 2; ++pressed)
+    {
+        Canvas c (200, 18);
+        c.rect (0.0f, 0.0f, 200.0f, 18.0f, solid (rgb (0x0c0c0d)));
+
+        for (int side = 0; side < 2; ++side)
+        {
+            const float x0 = side ? 182.0f : 0.0f;
+            c.roundRect (x0, 0.0f, 18.0f, 18.0f, 2.0f, solid (rgb (0x0c0c0d)));
+            c.roundRect (x0 + 1.0f, 1.0f, 16.0f, 16.0f, 1.5f,
+                         pressed ? vertical (rgb (0x26282b), rgb (0x3c3e42), 1.0f, 17.0f) : vertical (rgb (0x54575c), rgb (0x303236), 1.0f, 17.0f));
+            const float cx = x0 + 9.0f, cy = 9.0f, a = 4.0f;
+            const std::vector<float> tri = side ? std::vector<float> { cx + a, cy, cx - a * 0.7f, cy - a, cx - a * 0.7f, cy + a }
+                                                : std::vector<float> { cx - a, cy, cx + a * 0.7f, cy - a, cx + a * 0.7f, cy + a };
+            c.polygon (tri, solid (pressed ? rgb (0xffffff) : rgb (0xd8d8d8)));
+        }
+
+        if (! pressed)
+        {
+            c.rect (18.0f, 1.0f, 164.0f, 16.0f, vertical (rgb (0x3f7fa0), rgb (0x1d3f52), 1.0f, 17.0f));
+            c.rect (18.0f, 1.0f, 164.0f, 1.0f, solid (rgb (0x7fb5d0)));
+        }
+
+        save (c, pressed ? "rate_slider_pressed.png" : "rate_slider_face.png");
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -1391,6 +1422,7 @@ int main (int argc, char** argv)
     makeAboutImages();
     makeScrollBand();
     makeSeqPlaySwitch();
+    makeRateSliderImages();
 
     FT_Done_Face (regular.face);
     FT_Done_Face (bold.face);
