@@ -29,6 +29,7 @@ void MorvikAudioProcessor::setParameter (int hostIndex, float value)
 {
     using namespace DeviceParameter;
     const float x = clampNormalised (value);
+    hostRefresh.noteHostValue (hostIndex, x);
 
     if (juce::isPositiveAndBelow (hostIndex, mappedHostCount))
     {
