@@ -1,6 +1,5 @@
 // After a whole program replaced the edit buffer, the host learns every value that changed:
 // once each, without a gesture, without a send to the synthesizer, on the message thread.
-#include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
 #include "support/SimulatedSynth.h"
 
@@ -74,11 +73,10 @@ struct HostView : juce::AudioProcessorListener
     int gestures = 0;
 };
 
-// Lets the refresh timer come due and runs it.
-void letTheTimerRun()
+// One tick of the refresh timer, on this (the message) thread.
+void letTheTimerRun (MorvikAudioProcessor& p)
 {
-    juce::Thread::sleep (HostValueRefresh::periodMs * 2 + 10);
-    gui::fireDueTimers();
+    p.hostRefresh.check();
 }
 
 std::vector<int> changedBetween (const std::array<float, mapped>& before, MorvikAudioProcessor& p)
@@ -154,7 +152,7 @@ TEST (HostRefresh, EachChangedValueIsAnnouncedOnceWithoutGestureOrSend)
         ASSERT_GT (changed.size(), 3u);
         EXPECT_TRUE (host.takeTold().empty()) << "told before the message loop ran";
 
-        letTheTimerRun();
+        letTheTimerRun (p);
         auto told = host.takeTold();
         std::sort (told.begin(), told.end());
         EXPECT_EQ (told, changed);
@@ -162,7 +160,7 @@ TEST (HostRefresh, EachChangedValueIsAnnouncedOnceWithoutGestureOrSend)
         EXPECT_EQ (host.gestures, 0);
         EXPECT_TRUE (rig.sent().empty());
 
-        letTheTimerRun();
+        letTheTimerRun (p);
         EXPECT_TRUE (host.takeTold().empty()) << "told twice";
     }
 }
@@ -175,7 +173,7 @@ TEST (HostRefresh, FollowsWhatTheHostSetItself)
     auto& p = *rig.processor;
     p.setCurrentProgram (3);
     HostView host (p);
-    letTheTimerRun();
+    letTheTimerRun (p);
     host.takeTold();
 
     const float cutoff = p.getParameter (15);
@@ -184,7 +182,7 @@ TEST (HostRefresh, FollowsWhatTheHostSetItself)
     rig.sent();
 
     p.setCurrentProgram (3); // the stored program again: CUTOFF goes back
-    letTheTimerRun();
+    letTheTimerRun (p);
     EXPECT_EQ (host.takeTold(), std::vector<int> { 15 });
     EXPECT_TRUE (host.stale().empty());
 
@@ -207,7 +205,7 @@ TEST (HostRefreshThreads, LoadsOffTheMessageThreadAreAnnouncedFromIt)
     {
         SCOPED_TRACE (what);
         EXPECT_TRUE (host.takeTold().empty()) << "told off the message thread";
-        letTheTimerRun();
+        letTheTimerRun (p);
 
         {
             const std::lock_guard<std::mutex> lock (host.mutex);

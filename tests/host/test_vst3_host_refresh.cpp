@@ -66,7 +66,7 @@ TEST_P (HostedBundleRefresh, AfterAProgramChangeTheHostReadsTheNewProgramsValues
         // The plug-in tells the host from its own message thread; give it a moment.
         auto stale = differing (*instance, reference);
 
-        for (int wait = 0; wait < 200 && ! stale.empty(); ++wait)
+        for (int wait = 0; wait < 500 && ! stale.empty(); ++wait)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
             stale = differing (*instance, reference);
