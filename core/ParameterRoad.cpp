@@ -38,6 +38,7 @@ void MorvikAudioProcessor::setParameter (int hostIndex, float value)
         return; // NaN and infinities change nothing
 
     const float x = clampNormalised (value);
+    hostRefresh.noteHostValue (hostIndex, x);
 
     if (juce::isPositiveAndBelow (hostIndex, mappedHostCount))
     {

@@ -42,6 +42,8 @@ MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v, std::shared_ptr<Midi
         setLatencySamples (0);
 
     device.volume = 100;
+
+    startHostRefresh();
 }
 
 MorvikAudioProcessor::~MorvikAudioProcessor()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BuildVariant.h"
+#include "core/HostValueRefresh.h"
 #include "core/MidiClockSync.h"
 #include "core/Listeners.h"
 #include "core/ParameterTable.h"
@@ -99,6 +100,10 @@ public:
 
     void updateSampleRateCode (int sampleRate);
 
+    // After a whole program replaced the edit buffer, the host learns the values it changed
+    // (HostValueRefresh.cpp). Message thread.
+    void announceChangedHostValues();
+
     void initSynthParameterTable();
     void initSequencerParameterTable();
     void initParameterMaps();
@@ -120,8 +125,12 @@ public:
     juce::MidiBuffer clockBuffer;
     juce::CriticalSection processorLock;
 
+    // Last member: its timer stops before anything it reads goes away.
+    HostValueRefresh hostRefresh { device.editBufferLoads, [this] { announceChangedHostValues(); } };
+
 private:
     float readNormalisedParameter (int hostIndex);
+    void startHostRefresh();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvikAudioProcessor)
 };

@@ -79,6 +79,10 @@ void MidiCntrState::initialise()
 //==============================================================================
 void MidiCntrState::postEvent (int code)
 {
+    // Counted for the processor, which tells the host after a whole program was loaded.
+    if (code == EventEditBufferLoaded)
+        editBufferLoads.fetch_add (1, std::memory_order_release);
+
     const juce::ScopedLock sl (deviceLock);
     eventQueue.push (code);
 

@@ -58,6 +58,7 @@ public:
 
     // Events
     void postEvent (int code);
+    std::atomic<juce::uint32> editBufferLoads { 0 }; // EventEditBufferLoaded posts so far
     void takeEvents (std::vector<int>& out);
     int getPendingEventCount() const;
     void addStateListener (stateListener* l);

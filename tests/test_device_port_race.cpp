@@ -1,5 +1,5 @@
 // Sends from other threads while the message thread changes, closes and loses output ports.
-// Meant to run under ThreadSanitizer as well (suite PortRace).
+// Meant to run under ThreadSanitizer as well (suite PortRaceThreads).
 #include "support/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ juce::MemoryBlock sysEx (int size)
 }
 }
 
-TEST (PortRace, SendsRacingPortChangesNeverUseAClosedOutput)
+TEST (PortRaceThreads, SendsRacingPortChangesNeverUseAClosedOutput)
 {
     DeviceRig rig;
     rig.ports->addOutput ("Out A");

@@ -54,7 +54,7 @@ int codeFor (int i)
 }
 }
 
-TEST (DeviceEventQueue, ProducerThreadPostingWhileTheWindowDrainsLosesNothing)
+TEST (DeviceEventQueueThreads, ProducerThreadPostingWhileTheWindowDrainsLosesNothing)
 {
     DeviceRig rig;
     auto& d = rig.start();
@@ -90,7 +90,7 @@ TEST (DeviceEventQueue, ProducerThreadPostingWhileTheWindowDrainsLosesNothing)
         ASSERT_EQ (window.received[(size_t) i], codeFor (i)) << "at " << i;
 }
 
-TEST (DeviceEventQueue, CodesWaitForTheNextWindowAndStayBoundedWithoutOne)
+TEST (DeviceEventQueueThreads, CodesWaitForTheNextWindowAndStayBoundedWithoutOne)
 {
     DeviceRig rig;
     auto& d = rig.start();
@@ -125,7 +125,7 @@ TEST (DeviceEventQueue, CodesWaitForTheNextWindowAndStayBoundedWithoutOne)
     EXPECT_EQ (d.getPendingEventCount(), 0);
 }
 
-TEST (DevicePairQueue, ProducerThreadQueueingWhileTheMessageThreadTakesLosesNothing)
+TEST (DevicePairQueueThreads, ProducerThreadQueueingWhileTheMessageThreadTakesLosesNothing)
 {
     DeviceRig rig;
     auto& d = rig.start();
@@ -161,7 +161,7 @@ TEST (DevicePairQueue, ProducerThreadQueueingWhileTheMessageThreadTakesLosesNoth
         ASSERT_EQ (taker.pairs[(size_t) i], std::make_pair (i % 1120, i)) << "at " << i;
 }
 
-TEST (DevicePairQueue, PairQueuedDuringDispatchWaitsForTheNextChangeMessage)
+TEST (DevicePairQueueThreads, PairQueuedDuringDispatchWaitsForTheNextChangeMessage)
 {
     DeviceRig rig;
     auto& d = rig.start();
@@ -185,7 +185,7 @@ TEST (DevicePairQueue, PairQueuedDuringDispatchWaitsForTheNextChangeMessage)
     EXPECT_EQ (taker.pairs, (std::vector<std::pair<int, int>> { { 863, 64 }, { 1118, 8192 } }));
 }
 
-TEST (DevicePairQueue, FullQueueKeepsTheNewestValueOfEveryParameter)
+TEST (DevicePairQueueThreads, FullQueueKeepsTheNewestValueOfEveryParameter)
 {
     PairQueue queue (4096, 1200);
 

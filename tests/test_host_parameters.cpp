@@ -103,7 +103,12 @@ TEST_F (HostParameters, NormalisedValuesStayWithinZeroToOne)
 }
 
 // The effects section rewrites entry 47's maximum while the host reads the parameter.
-TEST_F (HostParameters, RewritingAMaximumWhileTheHostReadsIsSafe)
+namespace
+{
+struct HostParametersThreads : HostParameters {};
+}
+
+TEST_F (HostParametersThreads, RewritingAMaximumWhileTheHostReadsIsSafe)
 {
     std::atomic<bool> stop { false };
     std::thread host ([&]

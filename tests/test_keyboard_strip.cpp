@@ -2,6 +2,7 @@
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
 #include "panel/KeyBrd.h"
+#include "panel/SkinArt.h"
 
 using namespace devtest;
 using Strings = std::vector<std::string>;
@@ -263,4 +264,43 @@ TEST_F (KeyboardStrip, PaintsTheStatusText)
             changed += before.getPixelAt (x, y) != after.getPixelAt (x, y);
 
     EXPECT_GT (changed, 50);
+}
+
+// The plate is blank art: the velocity number the indicator draws is the only thing on it.
+// The whole strip is written into the build folder as keyboard_strip.png, to be looked at.
+TEST_F (KeyboardStrip, VelocityNumberStandsAloneOnABlankPlate)
+{
+    const auto plate = SkinArt::load ("velocity_plate_png");
+    ASSERT_EQ (plate.getBounds(), Rect (0, 0, 27, 13));
+
+    for (int y = 0; y < plate.getHeight(); ++y)
+        for (int x = 1; x < plate.getWidth(); ++x)
+            ASSERT_EQ (plate.getPixelAt (x, y), plate.getPixelAt (0, y)) << "printed ink at " << x << "," << y;
+
+    const Rect plateArea (26, 16, 27, 13);
+    auto numberInk = [] (juce::Colour c) { return c.getBlue() > 120 && c.getBlue() > c.getRed() + 40; };
+    auto whiteInk = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; };
+
+    strip->setLayout (1.0f, 0, 500, 1200, 171);
+    auto& bar = *strip->velocityIndicator;
+    int previousInk = -1;
+
+    for (int velocity : { 127, 90, 7 })
+    {
+        bar.setVelocity (velocity);
+        const auto image = gui::paintToImage (bar, juce::Colours::black);
+        const int ink = gui::countInk (image, plateArea, numberInk);
+        EXPECT_GT (ink, 5) << velocity;
+        EXPECT_EQ (gui::countInk (image, plateArea, whiteInk), 0) << velocity;
+        EXPECT_TRUE (plateArea.contains (gui::inkBounds (image, numberInk))) << velocity;
+        EXPECT_NE (ink, previousInk) << velocity; // another number, other ink
+        previousInk = ink;
+    }
+
+    const auto image = gui::paintToImage (*strip, juce::Colours::black);
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("keyboard_strip.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }

@@ -299,7 +299,12 @@ TEST_F (Sections, PaintingFollowsTheTableAndTheArt)
 }
 
 // The audio thread reads the maxima, a host's thread the labels, while the section rewrites them.
-TEST_F (Sections, RelabellingIsSafeAgainstOtherThreads)
+namespace
+{
+class SectionsThreads : public Sections {};
+}
+
+TEST_F (SectionsThreads, RelabellingIsSafeAgainstOtherThreads)
 {
     auto fx = build (10);
     auto& table = rig.processor.table;

@@ -7,7 +7,7 @@
 
 using namespace devtest;
 
-TEST (SimFaults, DumpSizesAroundTheRightOne)
+TEST (SimFaultsThreads, DumpSizesAroundTheRightOne)
 {
     for (int size = 4692; size <= 4696; ++size)
     {
@@ -45,7 +45,7 @@ TEST (SimFaults, DumpSizesAroundTheRightOne)
     }
 }
 
-TEST (SimFaults, DumpsThatSelectNothing)
+TEST (SimFaultsThreads, DumpsThatSelectNothing)
 {
     const struct { const char* what; std::function<void (SimulatedSynth&)> fault; } cases[] = {
         { "wrong device byte", [] (SimulatedSynth& s) { s.deviceByte = 0x36; } },
@@ -105,7 +105,7 @@ TEST (SimFaults, DumpsThatSelectNothing)
     EXPECT_EQ (rig.synth->requestCount(), 1);
 }
 
-TEST (SimFaults, InterruptedAndBrokenSysExStillDeliverTheDump)
+TEST (SimFaultsThreads, InterruptedAndBrokenSysExStillDeliverTheDump)
 {
     const struct { const char* what; std::function<void (SimulatedSynth&)> fault; } cases[] = {
         { "unterminated SysEx, then a new F0", [] (SimulatedSynth& s) { s.unterminatedBeforeDump = true; } },
@@ -132,7 +132,7 @@ TEST (SimFaults, InterruptedAndBrokenSysExStillDeliverTheDump)
     }
 }
 
-TEST (SimFaults, UnterminatedSysExFollowedByOtherMessages)
+TEST (SimFaultsThreads, UnterminatedSysExFollowedByOtherMessages)
 {
     SynthRig rig;
     auto& synth = *rig.synth;
@@ -152,7 +152,7 @@ TEST (SimFaults, UnterminatedSysExFollowedByOtherMessages)
     EXPECT_EQ (rig.events(), (std::vector<int> { EventMidiChannelChanged, EventDeviceOnline }));
 }
 
-TEST (SimFaults, NewStartInsideAPieceOfTheWire)
+TEST (SimFaultsThreads, NewStartInsideAPieceOfTheWire)
 {
     SynthRig rig;
     auto& link = rig.link();
@@ -180,7 +180,7 @@ TEST (SimFaults, NewStartInsideAPieceOfTheWire)
     EXPECT_TRUE (link.sysexBuffer.isEmpty());
 }
 
-TEST (SimFaults, ALostReplyStopsTheReceiveUntilItIsAskedAgain)
+TEST (SimFaultsThreads, ALostReplyStopsTheReceiveUntilItIsAskedAgain)
 {
     SynthRig rig;
     auto& link = rig.link();

@@ -7,7 +7,7 @@
 
 using namespace devtest;
 
-TEST (SimProcessor, AKnobTurnIsEchoedOnlyWhenItDiffersFromTheEditBuffer)
+TEST (SimProcessorThreads, AKnobTurnIsEchoedOnlyWhenItDiffersFromTheEditBuffer)
 {
     ProcessorRig rig;
     auto& p = *rig.processor;

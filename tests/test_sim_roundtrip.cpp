@@ -29,7 +29,7 @@ void startReceive (MidiCntrState& link, int job, int bank)
 }
 }
 
-TEST (SimRoundTrip, ProgramDumpRequestStoresSlotAndEditBuffer)
+TEST (SimRoundTripThreads, ProgramDumpRequestStoresSlotAndEditBuffer)
 {
     SynthRig rig;
     auto& link = rig.link();
@@ -49,7 +49,7 @@ TEST (SimRoundTrip, ProgramDumpRequestStoresSlotAndEditBuffer)
     EXPECT_TRUE (allOffThisThread (rig.eventThreads.threads()));
 }
 
-TEST (SimRoundTrip, EditBufferRequestReplacesOnlyTheEditBuffer)
+TEST (SimRoundTripThreads, EditBufferRequestReplacesOnlyTheEditBuffer)
 {
     SynthRig rig;
     auto& link = rig.link();
@@ -66,7 +66,7 @@ TEST (SimRoundTrip, EditBufferRequestReplacesOnlyTheEditBuffer)
     EXPECT_EQ (rig.events(), std::vector<int> { EventEditBufferLoaded });
 }
 
-TEST (SimRoundTrip, GlobalDumpSetsChannelAndOnline)
+TEST (SimRoundTripThreads, GlobalDumpSetsChannelAndOnline)
 {
     SynthRig rig;
     auto& link = rig.link();
@@ -93,7 +93,7 @@ TEST (SimRoundTrip, GlobalDumpSetsChannelAndOnline)
     EXPECT_EQ (rig.synth->editBuffer()[28], 1);
 }
 
-TEST (SimRoundTrip, BankReceiveRunsOnTheInputThread)
+TEST (SimRoundTripThreads, BankReceiveRunsOnTheInputThread)
 {
     SynthRig rig;
     auto& link = rig.link();
@@ -123,7 +123,7 @@ TEST (SimRoundTrip, BankReceiveRunsOnTheInputThread)
     EXPECT_TRUE (allOffThisThread (rig.eventThreads.threads()));
 }
 
-TEST (SimRoundTrip, AllBanksReceiveLeavesBanksIdenticalToTheSynthesizer)
+TEST (SimRoundTripThreads, AllBanksReceiveLeavesBanksIdenticalToTheSynthesizer)
 {
     SynthRig rig;
     auto& link = rig.link();
@@ -165,7 +165,7 @@ TEST (SimRoundTrip, AllBanksReceiveLeavesBanksIdenticalToTheSynthesizer)
     EXPECT_TRUE (Bytes (file.begin() + 13, file.end() - 13) == synthPrograms);
 }
 
-TEST (SimRoundTrip, KnobTurnsReachTheRightParameterWhateverWasSentBetween)
+TEST (SimRoundTripThreads, KnobTurnsReachTheRightParameterWhateverWasSentBetween)
 {
     SynthRig rig;
     auto& link = rig.link();
@@ -210,7 +210,7 @@ TEST (SimRoundTrip, KnobTurnsReachTheRightParameterWhateverWasSentBetween)
     EXPECT_EQ (synth.sequencerPlay(), 1);
 }
 
-TEST (SimRoundTrip, SelectProgramIsFollowedByTheSynthesizer)
+TEST (SimRoundTripThreads, SelectProgramIsFollowedByTheSynthesizer)
 {
     SynthRig rig;
     rig.link().selectProgram (3, 5, true, true);
@@ -220,7 +220,7 @@ TEST (SimRoundTrip, SelectProgramIsFollowedByTheSynthesizer)
     EXPECT_EQ (rig.editBuffer(), rig.bankProgram (3, 5));
 }
 
-TEST (SimRoundTrip, WhatTheSynthesizerSendsBecomesPairsAndSelections)
+TEST (SimRoundTripThreads, WhatTheSynthesizerSendsBecomesPairsAndSelections)
 {
     SynthRig rig;
     auto& link = rig.link();

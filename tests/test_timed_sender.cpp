@@ -10,7 +10,7 @@
 
 namespace
 {
-struct TimedSender : ::testing::Test
+struct TimedSenderThreads : ::testing::Test
 {
     std::atomic<double> now { 1000.0 };
     std::mutex mutex;
@@ -50,7 +50,7 @@ struct TimedSender : ::testing::Test
 };
 }
 
-TEST_F (TimedSender, SendsInDueOrderAndNotBeforeTheirTime)
+TEST_F (TimedSenderThreads, SendsInDueOrderAndNotBeforeTheirTime)
 {
     sender.start();
     ASSERT_TRUE (queueCc (2, 1020.0));
@@ -67,7 +67,7 @@ TEST_F (TimedSender, SendsInDueOrderAndNotBeforeTheirTime)
     EXPECT_EQ (waitFor (4), (std::vector<std::string> { "0@1000", "1@1015", "2@1020", "3@1020" }));
 }
 
-TEST_F (TimedSender, ShortMessagesQueueWithoutAllocatingAndSysExTakesItsPlaceInTime)
+TEST_F (TimedSenderThreads, ShortMessagesQueueWithoutAllocatingAndSysExTakesItsPlaceInTime)
 {
     const uint8_t request[7] = { 0xF0, 0x55, 0x35, 0x05, 3, 7, 0xF7 };
     int allocations = 0;

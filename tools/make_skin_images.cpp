@@ -1097,9 +1097,12 @@ void makeKeyboardStripImages()
     well.roundRect (3.0f, 3.0f, 75.0f, 200.0f, 6.0f, vertical (rgb (0x020202), rgb (0x111214), 3.0f, 203.0f));
     save (well, "wheel_well.png");
 
+    // Blank: the indicator draws the velocity number on it, so the plate carries no text.
+    // A dark recess with a shadowed top and a lit lower edge keeps the blue number legible.
     Canvas plate (27, 13);
-    plate.fill (vertical (rgb (0x3a3c40), rgb (0x202124), 0.0f, 13.0f));
-    drawCentred (plate, bold, 9.0f, "VEL", 13.5f, 6.5f, white, 0.5f);
+    plate.fill (vertical (rgb (0x16171a), rgb (0x0c0d0e), 0.0f, 13.0f));
+    plate.rect (0.0f, 0.0f, 27.0f, 1.0f, solid (rgb (0x000000)));
+    plate.rect (0.0f, 12.0f, 27.0f, 1.0f, solid (rgb (0x3a3c40)));
     save (plate, "velocity_plate.png", false);
 
     // Wheel: 35 frames, frame k at x = 54 k; ridges and a centre mark roll with the value.
