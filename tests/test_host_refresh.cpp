@@ -223,7 +223,7 @@ TEST (HostRefreshThreads, LoadsOffTheMessageThreadAreAnnouncedFromIt)
     ASSERT_TRUE (synth.waitUntilIdle());
     expectAnnouncedHere ("program dump received");
 
-    std::thread audio ([&] { host.hostSets (0, 0.4f); }); // BANK to 6
+    std::thread audio ([&] { host.hostSets (0, 6.0f / 31.0f); }); // BANK to 6
     audio.join();
     ASSERT_EQ (p.getDeviceLink().currentBank.load(), 6);
     expectAnnouncedHere ("bank automated");
