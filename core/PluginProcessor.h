@@ -98,6 +98,7 @@ public:
     void setHostParameterNow (int hostIndex, double normalised);
 
     void updateSampleRateCode (int sampleRate);
+    static int wholeHertz (double sampleRate) noexcept;
 
     void initSynthParameterTable();
     void initSequencerParameterTable();
@@ -116,12 +117,16 @@ public:
     ParameterTable table;
     HostParameterMap parameterMap;
     std::unique_ptr<std::atomic<int>[]> controllerValues;
-    MidiClockSync clockSync;
-    juce::MidiBuffer clockBuffer;
-    juce::CriticalSection processorLock;
+    std::unique_ptr<MidiClockSync> clockSync; // instrument build only
+    juce::MidiBuffer clockBuffer;             // room made in the instrument build only
+    juce::CriticalSection processorLock;      // never taken in the control build
 
 private:
     float readNormalisedParameter (int hostIndex);
+
+    // The control build's forms (variants/control).
+    void prepareControlBuild (double sampleRate, int largestBlock);
+    void processControlBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvikAudioProcessor)
 };
