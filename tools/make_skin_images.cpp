@@ -1266,6 +1266,74 @@ void makeCheckImages()
     }
     save (pair, "check_box_pair.png");
 }
+
+//==============================================================================
+// Main window: the about panel's picture and emblem, and the scroll strip's band.
+void makeAboutImages()
+{
+    Canvas c (640, 384);
+    brushedMetal (c, rgb (0x2b2d31), rgb (0x141517), 77u, 0.8f);
+    c.strokeRoundRect (1.0f, 1.0f, 638.0f, 382.0f, 6.0f, 2.0f, solid (frameColour));
+    c.rect (40.0f, 150.0f, 560.0f, 2.0f, solid (accent));
+
+    const float size = 64.0f;
+    drawText (c, bold, size, "MORVIK", 40.0f, 130.0f, white, 8.0f);
+    drawText (c, regular, 18.0f, "PATCH EDITOR AND LIBRARIAN", 42.0f, 184.0f, legend, 3.0f);
+    drawText (c, regular, 14.0f, "for the TAKE 5 synthesizer", 42.0f, 210.0f, tickColour, 1.0f);
+
+    // Five knob faces along the bottom, the hardware's look in small.
+    for (int i = 0; i < 5; ++i)
+        knobFace (c, 72.0f + 62.0f * (float) i, 296.0f, 22.0f, knobAngle ((float) i / 4.0f), (float) i / 4.0f);
+
+    save (c, "about_background.png", false);
+
+    Canvas e (389, 162);
+    e.roundRect (2.0f, 2.0f, 385.0f, 158.0f, 18.0f, vertical (rgb (0x3a3d42), rgb (0x1c1d20), 2.0f, 160.0f));
+    e.strokeRoundRect (2.0f, 2.0f, 385.0f, 158.0f, 18.0f, 3.0f, solid (accent));
+    drawCentred (e, bold, 60.0f, "MORVIK", 194.5f, 78.0f, white, 6.0f);
+    drawCentred (e, regular, 24.0f, "EDITOR", 194.5f, 126.0f, legend, 8.0f);
+    save (e, "about_emblem.png");
+}
+
+void makeScrollBand()
+{
+    Canvas c (153, 18);
+    c.fill (vertical (rgb (0x6e7176), rgb (0x2e3033), 0.0f, 18.0f));
+    c.rect (0.0f, 0.0f, 153.0f, 1.0f, solid (rgb (0x9a9da2)));
+    c.rect (0.0f, 17.0f, 153.0f, 1.0f, solid (rgb (0x141517)));
+    save (c, "scroll_band.png", false);
+}
+
+// Latency slider of the MIDI settings page, 200 x 18: arrow squares at x 0-17 and 182-199 around
+// a 164-pixel track. The face shows the filled track; the second image holds the pressed arrows.
+void makeRateSliderImages()
+{
+    for (int pressed = 0; pressed < 2; ++pressed)
+    {
+        Canvas c (200, 18);
+        c.rect (0.0f, 0.0f, 200.0f, 18.0f, solid (rgb (0x0c0c0d)));
+
+        for (int side = 0; side < 2; ++side)
+        {
+            const float x0 = side ? 182.0f : 0.0f;
+            c.roundRect (x0, 0.0f, 18.0f, 18.0f, 2.0f, solid (rgb (0x0c0c0d)));
+            c.roundRect (x0 + 1.0f, 1.0f, 16.0f, 16.0f, 1.5f,
+                         pressed ? vertical (rgb (0x26282b), rgb (0x3c3e42), 1.0f, 17.0f) : vertical (rgb (0x54575c), rgb (0x303236), 1.0f, 17.0f));
+            const float cx = x0 + 9.0f, cy = 9.0f, a = 4.0f;
+            const std::vector<float> tri = side ? std::vector<float> { cx + a, cy, cx - a * 0.7f, cy - a, cx - a * 0.7f, cy + a }
+                                                : std::vector<float> { cx - a, cy, cx + a * 0.7f, cy - a, cx + a * 0.7f, cy + a };
+            c.polygon (tri, solid (pressed ? rgb (0xffffff) : rgb (0xd8d8d8)));
+        }
+
+        if (! pressed)
+        {
+            c.rect (18.0f, 1.0f, 164.0f, 16.0f, vertical (rgb (0x3f7fa0), rgb (0x1d3f52), 1.0f, 17.0f));
+            c.rect (18.0f, 1.0f, 164.0f, 1.0f, solid (rgb (0x7fb5d0)));
+        }
+
+        save (c, pressed ? "rate_slider_pressed.png" : "rate_slider_face.png");
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -1322,6 +1390,9 @@ int main (int argc, char** argv)
     makeGridImages();
     makeScrollImages();
     makeCheckImages();
+    makeAboutImages();
+    makeScrollBand();
+    makeRateSliderImages();
 
     FT_Done_Face (regular.face);
     FT_Done_Face (bold.face);
