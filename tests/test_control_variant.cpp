@@ -407,16 +407,17 @@ TEST_F (ControlVariantWheels, WheelsPlayTheSynthesizerButLeaveTheHostAlone)
 //==============================================================================
 namespace
 {
-struct ControlVariantInbound : ::testing::Test, ControlRig
+// The synthesizer sends from its own thread: a Threads suite.
+struct ControlVariantInboundThreads : ::testing::Test, ControlRig
 {
-    ControlVariantInbound() { synth.fillPrograms (7); sent(); }
+    ControlVariantInboundThreads() { synth.fillPrograms (7); sent(); }
     SimulatedSynth synth { rig.ports, rigOutput, rigInput };
 };
 }
 
 // What the synthesizer sends: events for the window, pairs for the host only from NRPN and
 // CC 7, never anything for the host's MIDI, and nothing sent back.
-TEST_F (ControlVariantInbound, EachMessageKindHasItsOneEffect)
+TEST_F (ControlVariantInboundThreads, EachMessageKindHasItsOneEffect)
 {
     using Pairs = std::vector<std::pair<int, int>>;
     const int cutoffNrpn = link.nrpnTable.nrpnOf (27);
