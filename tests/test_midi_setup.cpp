@@ -283,9 +283,10 @@ TEST_F (LatencyPanel, ArrowsStepEvery100MsAndStopAtTheEnds)
         gui::Mouse mouse (slider);
         mouse.press (c.x, 9.0f);
         gui::tick (slider);
+        EXPECT_EQ (changes.take(), 1); // every step broadcasts, at the ends too
         gui::tick (slider);
+        EXPECT_EQ (changes.take(), 1);
         EXPECT_EQ (slider.getValue(), c.afterTwo);
-        EXPECT_EQ (changes.take(), 1); // each tick broadcast; async messages coalesce
         mouse.release (c.x, 9.0f);
         EXPECT_FALSE (slider.leftHeld || slider.rightHeld);
     }
