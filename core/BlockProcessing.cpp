@@ -1,5 +1,6 @@
 // Block processing: audio passes through; the host's sample rate, play head and MIDI are
-// handed to the device link, and MIDI clock is derived for the synthesizer.
+// handed to the device link, and MIDI clock is derived for the synthesizer. The control build
+// does none of this (variants/control/ControlBlockProcessing.cpp).
 #include "core/PluginProcessor.h"
 
 #include <cmath>
