@@ -1,6 +1,8 @@
 // Times processBlock per block at 64, 512 and 2048 samples with the clock on, 32 host events
-// and queued device notes, beside the same host calls on a processor doing nothing; and
-// getStateInformation, which hosts call for undo and autosave.
+// and queued device notes, beside the same host calls on a processor doing nothing; the
+// control build's block with an empty device queue beside the instrument's; a host parameter
+// to NRPN at the port in each build; and getStateInformation, which hosts call for undo and
+// autosave.
 #include "BenchSettings.h"
 #include "core/PluginProcessor.h"
 #include "support/PlayingHead.h"
@@ -67,6 +69,49 @@ double microsPerBlock (juce::AudioProcessor& p, MidiCntrState* link, int blockSi
     p.setPlayHead (nullptr);
     return total / blocks;
 }
+
+// The same host events, nothing queued by the device: what each build does per block.
+double microsPerQuietBlock (juce::AudioProcessor& p, int blockSize)
+{
+    PlayingHead head;
+    p.setPlayHead (&head);
+    p.setRateAndBufferSizeDetails (48000.0, blockSize);
+    p.prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    constexpr int blocks = 5000;
+    double total = 0;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        midi.clear();
+        for (int e = 0; e < 32; ++e)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 70 + e % 8, (b + e) % 128), (e * blockSize) / 32);
+
+        const auto start = std::chrono::steady_clock::now();
+        p.processBlock (audio, midi);
+        total += std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        head.beats += blockSize * 2.0 / 48000.0;
+    }
+
+    p.setPlayHead (nullptr);
+    return total / blocks;
+}
+
+// Host automation of CUTOFF (an NRPN) with a new value each call, until the port.
+double microsPerSetParameter (juce::AudioProcessor& p)
+{
+    constexpr int calls = 20000;
+    const auto start = std::chrono::steady_clock::now();
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    for (int i = 0; i < calls; ++i)
+        p.setParameter (15, (float) (i % 1000) / 999.0f);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count() / calls;
+}
 }
 
 int main()
@@ -101,6 +146,26 @@ int main()
         }
         const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count() / saves;
         std::printf ("getStateInformation: %.3f ms per call (528,409 bytes)\n", ms);
+    }
+
+    {
+        MorvikAudioProcessor instrument (BuildVariant::instrument, ports, getDefaultMillisecondClock());
+        instrument.getDeviceLink().clockEnabled = true;
+        MorvikAudioProcessor control (BuildVariant::control, ports, getDefaultMillisecondClock());
+
+        for (int size : { 64, 512 })
+        {
+            const double i = microsPerQuietBlock (instrument, size);
+            const double c = microsPerQuietBlock (control, size);
+            ports->clearOutputLog ("OUT");
+            std::printf ("processBlock %4d samples, empty device queue: control %6.2f us, instrument %6.2f us\n", size, c, i);
+        }
+
+        ports->setOutputLogging ("OUT", false);
+        const double i = microsPerSetParameter (instrument);
+        const double c = microsPerSetParameter (control);
+        ports->setOutputLogging ("OUT", true);
+        std::printf ("host setParameter to NRPN at the port: control %6.2f us, instrument %6.2f us\n", c, i);
     }
 
     return 0;

@@ -1,6 +1,9 @@
 // Block processing: audio passes through; the host's sample rate, play head and MIDI are
-// handed to the device link, and MIDI clock is derived for the synthesizer.
+// handed to the device link, and MIDI clock is derived for the synthesizer. The control build
+// does none of this (variants/control/ControlBlockProcessing.cpp).
 #include "core/PluginProcessor.h"
+
+#include <cmath>
 
 namespace
 {
@@ -41,6 +44,12 @@ juce::AudioPlayHead::CurrentPositionInfo positionOf (juce::AudioPlayHead* playHe
 }
 }
 
+int MorvikAudioProcessor::wholeHertz (double sampleRate) noexcept
+{
+    // A host's NaN or absurd rate must not reach an int conversion.
+    return std::isfinite (sampleRate) ? (int) juce::jlimit (0.0, 1.0e7, sampleRate) : 0;
+}
+
 void MorvikAudioProcessor::updateSampleRateCode (int sampleRate)
 {
     int code = 0;
@@ -59,25 +68,40 @@ void MorvikAudioProcessor::updateSampleRateCode (int sampleRate)
     device.sampleRateCode = code;
 }
 
-void MorvikAudioProcessor::prepareToPlay (double sampleRate, int)
+void MorvikAudioProcessor::prepareToPlay (double sampleRate, int largestBlock)
 {
-    updateSampleRateCode ((int) sampleRate);
+    if (variant == BuildVariant::control)
+    {
+        prepareControlBuild (sampleRate, largestBlock);
+        return;
+    }
+
+    updateSampleRateCode (wholeHertz (sampleRate));
+    device.blockSize = largestBlock;
 
     if (getLatencySamples() != 0)
         setLatencySamples (0);
 
-    clockSync.enabled = device.clockEnabled.load();
+    clockSync->enabled = device.clockEnabled.load();
     device.resetDeviceNotes();
 }
 
 void MorvikAudioProcessor::releaseResources()
 {
-    clockSync.enabled = device.clockEnabled.load();
+    if (clockSync != nullptr)
+        clockSync->enabled = device.clockEnabled.load();
+
     device.resetDeviceNotes();
 }
 
 void MorvikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (variant == BuildVariant::control)
+    {
+        processControlBlock (buffer, midi);
+        return;
+    }
+
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int rate = (int) getSampleRate();
@@ -93,7 +117,7 @@ void MorvikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const juce::ScopedLock sl (processorLock);
 
         if (device.isOutputOpen())
-            clockSync.generate (position, clockBuffer, n, (double) rate);
+            clockSync->generate (position, clockBuffer, n, (double) rate);
 
         if (! clockBuffer.isEmpty())
             device.sendClockBlock (clockBuffer, rate);

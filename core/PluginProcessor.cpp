@@ -13,7 +13,7 @@ MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v)
 
 MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v, std::shared_ptr<MidiPortSystem> ports,
                                             std::shared_ptr<MillisecondClock> clock)
-    : variant (v), device (std::move (ports), std::move (clock))
+    : variant (v), device (v, std::move (ports), std::move (clock))
 {
     lastPositionInfo.resetToDefault();
 
@@ -35,7 +35,13 @@ MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v, std::shared_ptr<Midi
 
     controllerValues[DeviceParameter::volumeController].store (100, std::memory_order_relaxed);
 
-    clockBuffer.ensureSize (2048);
+    // Only the instrument build follows the host's transport.
+    if (variant == BuildVariant::instrument)
+    {
+        clockSync = std::make_unique<MidiClockSync>();
+        clockBuffer.ensureSize (2048);
+    }
+
     lastPositionInfo.resetToDefault();
 
     if (getLatencySamples() != 0)

@@ -99,6 +99,7 @@ public:
     void setHostParameterNow (int hostIndex, double normalised);
 
     void updateSampleRateCode (int sampleRate);
+    static int wholeHertz (double sampleRate) noexcept;
 
     // After a whole program replaced the edit buffer, the host learns the values it changed
     // (HostValueRefresh.cpp). Message thread.
@@ -121,9 +122,9 @@ public:
     ParameterTable table;
     HostParameterMap parameterMap;
     std::unique_ptr<std::atomic<int>[]> controllerValues;
-    MidiClockSync clockSync;
-    juce::MidiBuffer clockBuffer;
-    juce::CriticalSection processorLock;
+    std::unique_ptr<MidiClockSync> clockSync; // instrument build only
+    juce::MidiBuffer clockBuffer;             // room made in the instrument build only
+    juce::CriticalSection processorLock;      // never taken in the control build
 
     // Last member: its timer stops before anything it reads goes away.
     HostValueRefresh hostRefresh { device.editBufferLoads, [this] { announceChangedHostValues(); } };
@@ -131,6 +132,10 @@ public:
 private:
     float readNormalisedParameter (int hostIndex);
     void startHostRefresh();
+
+    // The control build's forms (variants/control).
+    void prepareControlBuild (double sampleRate, int largestBlock);
+    void processControlBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvikAudioProcessor)
 };

@@ -89,7 +89,11 @@ void MidiCntrState::processHostMidi (juce::MidiBuffer& hostMidi, int numSamples,
     }
 
     hostMidi.clear();
+    moveDeviceNotesTo (hostMidi, numSamples);
+}
 
+void MidiCntrState::moveDeviceNotesTo (juce::MidiBuffer& hostMidi, int numSamples)
+{
     if (deviceNoteQueue.isEmpty() || numSamples <= 0)
     {
         deviceNoteQueue.clear();

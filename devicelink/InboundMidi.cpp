@@ -25,6 +25,12 @@ void insertBytes (juce::Array<juce::uint8>& array, int position, const juce::uin
 //==============================================================================
 void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
+    if (isControlBuild())
+    {
+        handleControlMidiMessage (message);
+        return;
+    }
+
     if (filterDeviceMessage (message))
     {
         handleShortMessage (message);
@@ -37,6 +43,11 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
         return;
     }
 
+    handleRemainingMessage (message);
+}
+
+void MidiCntrState::handleRemainingMessage (const juce::MidiMessage& message)
+{
     const auto* raw = message.getRawData();
     const int size = message.getRawDataSize();
 
@@ -244,7 +255,7 @@ void MidiCntrState::decodeController (const juce::MidiMessage& message)
         case 98: rxNrpnLsb = value; return;
         case 6:  rxDataMsb = value; return;
         case 38: break;
-        default: return;
+        default: decodePlainController (message); return;
     }
 
     rxDataLsb = value;

@@ -9,7 +9,12 @@ MidiCntrState::MidiCntrState()
 }
 
 MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortSystem> system, std::shared_ptr<MillisecondClock> c)
-    : portSystem (std::move (system)), clock (std::move (c))
+    : MidiCntrState (BuildVariant::instrument, std::move (system), std::move (c))
+{
+}
+
+MidiCntrState::MidiCntrState (BuildVariant v, std::shared_ptr<MidiPortSystem> system, std::shared_ptr<MillisecondClock> c)
+    : variant (v), portSystem (std::move (system)), clock (std::move (c))
 {
     // Incoming notes are queued from the MIDI input thread and taken on the audio thread.
     deviceNoteQueue.ensureSize (8192);

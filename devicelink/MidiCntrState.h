@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Bank_Program.h"
+#include "core/BuildVariant.h"
 #include "core/Listeners.h"
 #include "devicelink/DeviceEvent.h"
 #include "devicelink/EventQueue.h"
@@ -54,7 +55,14 @@ public:
     // Ports and clock from the platform defaults.
     MidiCntrState();
     MidiCntrState (std::shared_ptr<MidiPortSystem> portSystem, std::shared_ptr<MillisecondClock> clock);
+
+    // The variant is fixed before the ports start: the control build's link has no thru, no
+    // latency delay and no device-message filter, and sends everything at once.
+    MidiCntrState (BuildVariant variant, std::shared_ptr<MidiPortSystem> portSystem, std::shared_ptr<MillisecondClock> clock);
     ~MidiCntrState() override;
+
+    const BuildVariant variant;
+    bool isControlBuild() const noexcept { return variant == BuildVariant::control; }
 
     // Events
     void postEvent (int code);
@@ -135,6 +143,10 @@ public:
 
     // Host MIDI thru (HostMidiThru.cpp), once per audio block
     void processHostMidi (juce::MidiBuffer& hostMidi, int numSamples, int sampleRate);
+
+    // Control build, once per audio block: the host's MIDI is dropped and the device-input
+    // queue, if anything filled it, is spread over the block.
+    void writeDeviceMidiToHostBuffer (juce::MidiBuffer& hostMidi, int numSamples);
     static bool filterHostThru (const juce::MidiMessage& message);
 
     // A note from the synthesizer for the host, stamped with the millisecond counter; notes
@@ -155,9 +167,11 @@ public:
     void sendNoteOff (int channel, int note);
     void sendPitchWheel (int channel, int value);
     void sendModWheel (int channel, int value);
+    void postModWheelEvent (int channel, int controller, int value);
     void sendDeviceRequest (int kind, int bank, int program);
     void requestGlobalParameters();
-    void selectProgram (int bank, int slot, bool send, bool notify);
+    void selectProgram (int bank, int slot, bool send, bool notify); // the control build always sends
+    void sendBankAndProgram (int channel, int bank, int program, bool send, bool notify);
     int latencyDelay (int rateCode) const;
     void sendClockBlock (const juce::MidiBuffer& buffer, int sampleRate);
     void storeLatencySettings (int preset, const juce::Array<int>& delays);
@@ -165,11 +179,14 @@ public:
 
     // Inbound MIDI (InboundMidi.cpp), all on the MIDI input thread
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handleControlMidiMessage (const juce::MidiMessage& message); // control build
+    void handleRemainingMessage (const juce::MidiMessage& message);  // SysEx and what trails it
     void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
     bool filterDeviceMessage (const juce::MidiMessage& message);
     void handleShortMessage (const juce::MidiMessage& message);
     void selectFromDevice (int bank, int program);
     void decodeController (const juce::MidiMessage& message);
+    void decodePlainController (const juce::MidiMessage& message); // controllers outside the NRPN
     void handleSysEx (juce::Array<juce::uint8>& block); // empties the block
     void receiveProgramDump (const juce::Array<juce::uint8>& block);
 
@@ -197,6 +214,7 @@ public:
 
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<int> sampleRateCode { 0 };
+    std::atomic<int> blockSize { 0 };
     std::atomic<int> latencyPreset { 0 };
     juce::Array<int> latencyDelays; // replaced and read under deviceLock
     std::atomic<bool> clockEnabled { false };
@@ -274,6 +292,7 @@ private:
     double nextNrpnDue (int delayMs); // under nrpnSendLock
     void sendNrpnSelector (const uint8_t* bytes, int size); // under nrpnSendLock
     void dropOldDeviceNotes (juce::uint32 now);
+    void moveDeviceNotesTo (juce::MidiBuffer& hostMidi, int numSamples); // under deviceLock
     void queueDeviceNote (uint8_t status, int note, int velocity);
 
     EventQueue eventQueue;

@@ -142,8 +142,13 @@ void MidiCntrState::startPorts()
     }
 
     clockEnabled = settings.getByte (7) == 1;
-    midiInToHostThru = settings.getByte (10) == 1;
-    hostToMidiOutThru = true; // on at every start, whatever byte 4 says
+
+    // The control build has no thru: both flags stay off whatever bytes 4 and 10 say.
+    if (! isControlBuild())
+    {
+        midiInToHostThru = settings.getByte (10) == 1;
+        hostToMidiOutThru = true; // on at every start, whatever byte 4 says
+    }
 
     restoreLatencySettings();
 }

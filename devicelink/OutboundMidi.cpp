@@ -43,6 +43,10 @@ void MidiCntrState::sendParameter (int parameterIndex, int value, int delayMs, d
     if (! isOutputOpen())
         return;
 
+    // The control build sends everything at once: it has no delay.
+    if (isControlBuild())
+        delayMs = 0;
+
     if (parameterIndex == DeviceParameter::volume)
     {
         sendVolume (parameterIndex, value, delayMs, rate);
@@ -110,6 +114,12 @@ void MidiCntrState::sendParameter (int parameterIndex, int value, int delayMs, d
 
 void MidiCntrState::sendParameterWithLatency (int parameterIndex, int value)
 {
+    if (isControlBuild())
+    {
+        sendParameter (parameterIndex, value, 0, 0.0); // no latency to look up
+        return;
+    }
+
     sendParameter (parameterIndex, value, latencyDelay (sampleRateCode.load()), sampleRate.load());
 }
 
@@ -128,7 +138,7 @@ void MidiCntrState::sendVolume (int parameterIndex, int value, int delayMs, doub
     nrpnSendBuffer.clear();
     addController (nrpnSendBuffer, 0xB0 | channelNibble (midiChannel.load()), 7, value);
 
-    if (delayMs >= 1)
+    if (delayMs >= 1 && ! isControlBuild())
         ports->sendBlockAtTime (nrpnSendBuffer, delayMs, rate);
     else
         ports->sendBlockNow (nrpnSendBuffer);
@@ -187,9 +197,12 @@ void MidiCntrState::sendNoteOff (int channel, int note)
     ports->sendNoteOff (channel, note);
 }
 
+// The instrument build's wheels move host parameters 1118 and 863 as well; the control
+// build's only play the synthesizer.
 void MidiCntrState::sendPitchWheel (int channel, int value)
 {
-    queueParameterChange (DeviceParameter::pitchBend, value);
+    if (! isControlBuild())
+        queueParameterChange (DeviceParameter::pitchBend, value);
 
     if (ports != nullptr)
         ports->sendPitchBend (channel, value);
@@ -197,10 +210,17 @@ void MidiCntrState::sendPitchWheel (int channel, int value)
 
 void MidiCntrState::sendModWheel (int channel, int value)
 {
-    queueParameterChange (DeviceParameter::modWheel, value);
+    if (! isControlBuild())
+        queueParameterChange (DeviceParameter::modWheel, value);
 
     if (ports != nullptr)
         ports->sendControlChange (channel, 1, value);
+}
+
+void MidiCntrState::postModWheelEvent (int channel, int controller, int value)
+{
+    if (controller == 1 || isControlBuild())
+        postEvent (DeviceEventCode::midiLike (0xB0, channel, 1, value));
 }
 
 //==============================================================================
@@ -253,18 +273,24 @@ void MidiCntrState::selectProgram (int bank, int slot, bool send, bool notify)
     }
 
     postEvent (EventEditBufferLoaded);
+    sendBankAndProgram (midiChannel.load(), bank, slot, send, notify);
+}
 
+void MidiCntrState::sendBankAndProgram (int channel, int bank, int program, bool send, bool notify)
+{
     if (notify)
     {
+        currentProgram = program;
+        currentBank = bank;
         queueParameterChange (DeviceParameter::bank, bank);
-        queueParameterChange (DeviceParameter::program, slot);
+        queueParameterChange (DeviceParameter::program, program);
     }
 
-    if (send && ports != nullptr)
+    // Only the instrument build's device-message filter selects without sending.
+    if ((send || isControlBuild()) && ports != nullptr)
     {
-        const int channel = midiChannel.load();
         ports->sendControlChange (channel, 32, bank);
-        ports->sendProgramChange (channel, slot);
+        ports->sendProgramChange (channel, program);
     }
 }
 

@@ -139,7 +139,8 @@ void MIDI_Setup::layoutControls()
     if (thruHostToOutBox != nullptr)
         thruHostToOutBox->setBounds (px + 354, py + 82, 300, 18);
 
-    playNotesBox->setBounds (px + 354, py + 122, 300, 18);
+    // The control build has no thru boxes above it.
+    playNotesBox->setBounds (px + 354, py + (isInstrument() ? 122 : 62), 300, 18);
 
     if (isInstrument())
     {

@@ -113,7 +113,7 @@ void WheelCnt::setValue (int v, bool send)
 
     if (send)
     {
-        // The device link's senders also queue the pair for the host (1118 or 863).
+        // In the instrument build the senders also queue the pair for the host (1118 or 863).
         if (isPitch)
             midiState.sendPitchWheel (midiState.midiChannel.load(), iv * 128);
         else

@@ -4,6 +4,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "core/PluginProcessor.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+
 namespace
 {
 juce::File bundle (const char* name)
@@ -30,6 +33,27 @@ struct Deliverable
     const char* category;
     bool isInstrument;
 };
+
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
+        }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance.getExtensions (visitor);
+    return visitor.component;
+}
+
+uint32_t bigEndianAt (const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint32_t) b[at] << 24 | (uint32_t) b[at + 1] << 16 | (uint32_t) b[at + 2] << 8 | b[at + 3];
+}
 
 class HostedBundle : public ::testing::TestWithParam<Deliverable>
 {
@@ -161,6 +185,49 @@ TEST_P (HostedBundle, TwoInstancesLiveSideBySide)
     second.reset();
 }
 
+// Buses, latency and tail as a host reads them, and the four-character code and version in the
+// VST2-style chunk the state travels in.
+TEST_P (HostedBundle, BusesLatencyTailAndStateChunkIdentity)
+{
+    auto instance = create (describe());
+    ASSERT_TRUE (instance != nullptr);
+
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+
+    auto* component = componentOf (*instance);
+    ASSERT_NE (component, nullptr);
+
+    using namespace Steinberg::Vst;
+
+    // One main bus of each kind and direction: stereo audio, 16-channel MIDI.
+    struct Bus { MediaType type; BusDirection direction; const char* name; int channels; };
+
+    for (const auto& b : { Bus { kAudio, kInput, "Input", 2 }, Bus { kAudio, kOutput, "Output", 2 },
+                           Bus { kEvent, kInput, "MIDI Input", 16 }, Bus { kEvent, kOutput, "MIDI Output", 16 } })
+    {
+        ASSERT_EQ (component->getBusCount (b.type, b.direction), 1) << b.name;
+        BusInfo info {};
+        ASSERT_EQ (component->getBusInfo (b.type, b.direction, 0, info), Steinberg::kResultOk);
+        EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.name))), b.name);
+        EXPECT_EQ (info.channelCount, b.channels) << b.name;
+        EXPECT_EQ (info.busType, kMain) << b.name;
+    }
+
+    Steinberg::MemoryStream stream;
+    ASSERT_EQ (component->getState (&stream), Steinberg::kResultOk);
+    auto* p = reinterpret_cast<const uint8_t*> (stream.getData());
+    const std::vector<uint8_t> state (p, p + stream.getSize());
+    ASSERT_GT (state.size(), 48u);
+
+    // After the wrapper's 16-byte header: "CcnK", size, "FBCh", format version, fxID, fxVersion.
+    const char* code = GetParam().isInstrument ? "T5Id" : "T5cd";
+    EXPECT_EQ (std::memcmp (state.data() + 16, "CcnK", 4), 0);
+    EXPECT_EQ (std::memcmp (state.data() + 24, "FBCh", 4), 0);
+    EXPECT_EQ (std::memcmp (state.data() + 32, code, 4), 0);
+    EXPECT_EQ (bigEndianAt (state, 36), 0x10402u);
+}
+
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedBundle,
                           ::testing::Values (Deliverable { "Morvik Instrument", "Instrument|Synth", true },
                                              Deliverable { "Morvik Control", "Fx", false }),
@@ -169,8 +236,37 @@ INSTANTIATE_TEST_SUITE_P (Bundles, HostedBundle,
 #include <pluginterfaces/base/ipluginbase.h>
 #include <dlfcn.h>
 
+// The control build gives the host no MIDI: what the host hands in is dropped.
+TEST (ControlBundle, HostMidiComesBackEmpty)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle ("Morvik Control").getFullPathName());
+    ASSERT_EQ (found.size(), 1);
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+    ASSERT_TRUE (instance != nullptr) << error;
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    audio.clear();
+
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 100);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60), 400);
+        instance->processBlock (audio, midi);
+        EXPECT_TRUE (midi.isEmpty()) << block;
+    }
+
+    instance->releaseResources();
+}
+
 // The class IDs derive from the VST2-compatible codes, so a host that knew the VST2 plug-in
-// finds this one in its place.
+// finds this one in its place; flags and sub-category tell an instrument from an effect.
 TEST (HostedBundleIds, ClassIdsDeriveFromTheFourCharacterCodes)
 {
     struct Case { const char* bundleName; const char* code; };
@@ -214,6 +310,34 @@ TEST (HostedBundleIds, ClassIdsDeriveFromTheFourCharacterCodes)
         }
 
         EXPECT_TRUE (foundComponent);
+
+        // Both classes: the build's flags, sub-category and name; the controller's ID differs
+        // from the component's in its prefix only.
+        Steinberg::IPluginFactory2* factory2 = nullptr;
+        ASSERT_EQ (factory->queryInterface (Steinberg::IPluginFactory2::iid, (void**) &factory2), Steinberg::kResultOk);
+        ASSERT_EQ (factory2->countClasses(), 2);
+        const bool instrument = juce::String (c.code) == "T5Id";
+        const auto lowerName = juce::String (c.bundleName).toLowerCase().substring (0, 9);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            Steinberg::PClassInfo2 ci;
+            ASSERT_EQ (factory2->getClassInfo2 (i, &ci), Steinberg::kResultOk);
+            const bool isComponent = juce::String (ci.category) == "Audio Module Class";
+            EXPECT_TRUE (isComponent || juce::String (ci.category) == "Component Controller Class");
+            EXPECT_EQ (ci.classFlags, instrument ? 2u : 0u) << ci.category;
+            EXPECT_STREQ (ci.subCategories, instrument ? "Instrument|Synth" : "Fx");
+            EXPECT_STREQ (ci.name, c.bundleName);
+            EXPECT_STREQ (ci.version, "1.4.2");
+            EXPECT_STREQ (ci.vendor, "Harlune");
+            EXPECT_STREQ (ci.sdkVersion, "VST 3.7.2");
+            EXPECT_EQ (ci.cardinality, Steinberg::PClassInfo::kManyInstances);
+            EXPECT_EQ (std::memcmp (ci.cid, isComponent ? "VST" : "VSE", 3), 0);
+            EXPECT_EQ (std::memcmp (ci.cid + 3, c.code, 4), 0);
+            EXPECT_EQ (juce::String (ci.cid + 7, 9), lowerName);
+        }
+
+        factory2->release();
         factory->release();
         moduleExit();
         dlclose (handle);
