@@ -272,7 +272,10 @@ void LibClass::resized()
         buttons[i]->setPosition (places[i].x, places[i].y);
 
     updateButtons();
-    statusLabel->setBounds (400, H - 30, 400, 24);
+
+    // The construction sizes the page before the label exists.
+    if (statusLabel != nullptr)
+        statusLabel->setBounds (400, H - 30, 400, 24);
 
     if (isOverlayShown())
         overlay->setBounds (getLocalBounds());

@@ -133,6 +133,9 @@ void ProgramList::paintStrip (juce::Graphics& g)
     // Kept on the strip: a position from a longer list must not put the thumb out of sight.
     thumbTop = rowsPerPixel > 0.0f ? juce::jlimit (0, juce::jmax (0, travel), (int) ((float) scrollPosition / rowsPerPixel)) : 0;
 
+    // Opaque: images take the context's opacity, which the strip's colours just set.
+    g.setOpacity (1.0f);
+
     if (thumbImage.isValid())
         g.drawImageAt (thumbImage, x0, thumbTop);
 }
