@@ -5,6 +5,13 @@ VyrFile::VyrFile (int recordLimit) : store (recordLimit) {}
 
 VyrFile::~VyrFile() = default;
 
+void VyrFile::setColumnWidths (const juce::Array<int>& widths)
+{
+    ProgramList::setColumnWidths (widths);
+    store.selectedRow = -1;
+    store.selectedRecord = -1;
+}
+
 int VyrFile::programAtRow (int row) const
 {
     const auto& rows = store.getShownRows();

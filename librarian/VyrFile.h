@@ -31,6 +31,9 @@ public:
 
     void addListener (VyrFileListener* listener) { listeners.add (listener); }
 
+    // Also clears the selection.
+    void setColumnWidths (const juce::Array<int>& widths) override;
+
     int getRowCount() const override           { return (int) store.getShownRows().size(); }
     int getSelectedRow() const override        { return store.selectedRow; }
     int programAtRow (int row) const override;
