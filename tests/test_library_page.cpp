@@ -11,6 +11,8 @@
 #include "panel/TextInputCont.h"
 #include "panel/VyrBut.h"
 #include "platform/SettingsFolder.h"
+#include <atomic>
+#include <thread>
 
 using filetest::makeRecord;
 
@@ -502,4 +504,54 @@ TEST_F (LibraryPage, Picture)
     // Fifteen rows: the row fill shows in the last row of the list, and the thumb on the strip.
     EXPECT_EQ (image.getPixelAt (20 + 200, 10 + 14 * 34 + 8), juce::Colour (0xff3b3b43));
     EXPECT_EQ (image.getPixelAt (20 + 304 + 12, 10 + list().thumbTop + 21), SkinArt::load ("list_thumb_png").getPixelAt (12, 21));
+}
+
+//==============================================================================
+namespace
+{
+class LibraryPageThreads : public LibraryPage {};
+}
+
+// LOAD's preset-bank import copies each slot under the device lock: a slot stored meanwhile by
+// another thread arrives whole, never half old and half new.
+TEST_F (LibraryPageThreads, PresetBankImportWhileAnotherThreadStores)
+{
+    auto& bank = device().getProgramBank();
+    {
+        const juce::ScopedLock sl (device().deviceLock);
+        for (int i = 0; i < 128; ++i)
+            bank.setProgramFromBlock (i, makeRecord (i));
+    }
+
+    std::vector<juce::MemoryBlock> incoming;
+    for (int i = 0; i < 8; ++i)
+        incoming.push_back (makeRecord (1000 + i));
+
+    std::atomic<bool> stop { false };
+    std::thread storer ([&]
+    {
+        for (int n = 0; ! stop.load(); ++n)
+        {
+            const juce::ScopedLock sl (device().deviceLock);
+            bank.setProgramFromBlock (n % 4, incoming[(size_t) (n / 4) % incoming.size()]);
+        }
+    });
+
+    int torn = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        page = std::make_unique<LibClass> (rig.processor.get());
+        loadFromMenu (777);
+
+        for (int i = 0; i < store().getNumRecords(); ++i)
+        {
+            const int seed = store().libraryRecordName (i).fromFirstOccurrenceOf ("Prog ", false, false).getIntValue();
+            torn += juce::MemoryBlock (store().record (i), R) == makeRecord (seed) ? 0 : 1;
+        }
+    }
+
+    stop = true;
+    storer.join();
+    EXPECT_EQ (torn, 0);
+    EXPECT_GE (store().getNumRecords(), 124);
 }
