@@ -504,6 +504,17 @@ TEST_F (LibraryPage, Picture)
     // Fifteen rows: the row fill shows in the last row of the list, and the thumb on the strip.
     EXPECT_EQ (image.getPixelAt (20 + 200, 10 + 14 * 34 + 8), juce::Colour (0xff3b3b43));
     EXPECT_EQ (image.getPixelAt (20 + 304 + 12, 10 + list().thumbTop + 21), SkinArt::load ("list_thumb_png").getPixelAt (12, 21));
+
+    // RENAME's question covers the whole page.
+    press (LibButtonRename);
+    ASSERT_TRUE (page->isOverlayShown());
+    EXPECT_EQ (page->overlay->getBounds(), page->getLocalBounds());
+    const auto asked = gui::paintToImage (*page);
+    const auto questionFile = file.getSiblingFile ("library_page_rename.png");
+    questionFile.deleteFile();
+    juce::FileOutputStream questionOut (questionFile);
+    ASSERT_TRUE (questionOut.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (asked, questionOut));
 }
 
 //==============================================================================
