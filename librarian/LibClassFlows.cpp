@@ -297,6 +297,10 @@ void LibClass::askText (const juce::String& message, const juce::String& text, i
 
 void LibClass::yesPressed (int kind, int tag)
 {
+    // Answers come only from the overlay.
+    if (overlay == nullptr)
+        return;
+
     hideOverlay (*overlay);
 
     switch (kind)
@@ -347,6 +351,10 @@ void LibClass::yesPressed (int kind, int tag)
 
 void LibClass::noPressed (int kind, int tag)
 {
+    // Answers come only from the overlay.
+    if (overlay == nullptr)
+        return;
+
     hideOverlay (*overlay);
 
     if (kind == DialogImport && tag == tagAppend)
@@ -366,6 +374,10 @@ void LibClass::noPressed (int kind, int tag)
 
 void LibClass::cancelPressed (int kind, int)
 {
+    // Answers come only from the overlay.
+    if (overlay == nullptr)
+        return;
+
     hideOverlay (*overlay);
 
     if (kind == DialogReplaceFile)
