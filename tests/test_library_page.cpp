@@ -134,7 +134,8 @@ TEST_F (LibraryPage, FlowsThroughQuestionsAndChoosers)
 {
     enum Start { importTwo, clearAll, deleteSecond };
     // In answers, "<file>" chooses a new file, "<existing>" a name whose added extension names
-    // an existing file, "<none>" cancels the chooser; other entries are button captions.
+    // an existing file, "<readonly>" a file in a folder that refuses it, "<none>" cancels the
+    // chooser; other entries are button captions.
     struct Flow
     {
         const char* name;
@@ -163,6 +164,7 @@ TEST_F (LibraryPage, FlowsThroughQuestionsAndChoosers)
         { "Append CANCEL", abc, importTwo, { "CANCEL" }, abc, append },
         { "CLEAR ALL, YES, written", abc, clearAll, { "YES", "<file>" }, {}, { "Save Current Library?" }, true },
         { "CLEAR ALL, YES, chooser cancelled", abc, clearAll, { "YES", "<none>" }, abc, { "Save Current Library?" }, false, "Library not saved" },
+        { "CLEAR ALL, YES, write fails", abc, clearAll, { "YES", "<readonly>" }, abc, { "Save Current Library?" }, false, "Library not saved" },
         { "CLEAR ALL, NO", abc, clearAll, { "NO" }, {}, { "Save Current Library?" } },
         { "CLEAR ALL, CANCEL", abc, clearAll, { "CANCEL" }, abc, { "Save Current Library?" } },
         { "CLEAR ALL of nothing", {}, clearAll, {}, {}, {} },
@@ -172,10 +174,16 @@ TEST_F (LibraryPage, FlowsThroughQuestionsAndChoosers)
 
     const auto imported = libraryFile ("two.take5_lib", { 101, 102 });
     const auto existing = dir.file ("old.take5_lib");
+    const auto readOnlyFolder = dir.file ("locked");
+    readOnlyFolder.createDirectory();
+    const filetest::ScopedReadOnlyFolder readOnly (readOnlyFolder);
 
     for (const auto& f : flows)
     {
         SCOPED_TRACE (f.name);
+
+        if (! readOnly.blocks() && juce::String (f.name).contains ("fails"))
+            continue; // this machine cannot refuse a write
         page = std::make_unique<LibClass> (rig.processor.get());
         page->setSize (1000, 528);
         dir.file ("saved.take5_lib").deleteFile();
@@ -212,6 +220,8 @@ TEST_F (LibraryPage, FlowsThroughQuestionsAndChoosers)
                 EXPECT_TRUE (choosers.last().save);
                 if (step == "<none>")
                     choosers.cancel();
+                else if (step == "<readonly>")
+                    choosers.choose (readOnlyFolder.getChildFile ("saved.take5_lib"));
                 else
                     choosers.choose (step == "<file>" ? dir.file ("saved.take5_lib") : dir.file ("old"));
                 continue;
