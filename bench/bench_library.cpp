@@ -1,11 +1,17 @@
-// Times the program library store at 10,000 and 100,000 distinct records (41 MB and 410 MB
-// files) in a temporary settings folder: min and median of several runs per operation.
+// Times the program library store and the library page at 10,000 and 100,000 distinct records
+// (41 MB and 410 MB files) in a temporary settings folder: min and median of several runs per
+// operation.
 // Usage: morvik_bench_library [runs]
 #include "BenchSettings.h"
 #include "core/DSI_Program.h"
 #include "core/ProgramRecord.h"
+#include "core/PluginProcessor.h"
+#include "librarian/LibClass.h"
 #include "librarian/LibraryStore.h"
 #include "platform/AtomicFile.h"
+#include "platform/Fonts.h"
+#include "platform/InMemoryMidiPorts.h"
+#include "platform/MidiPorts.h"
 
 #include <juce_events/juce_events.h>
 #include <algorithm>
@@ -172,6 +178,75 @@ double measureSize (const juce::File& folder, int count, int runs)
     defaultFile.deleteFile();
     return median (import512.ms);
 }
+
+// The library page over a default library of `count` records: painting, a category click, a
+// row click that loads the edit buffer, a wheel step.
+void measurePage (int count, int runs)
+{
+    const auto defaultFile = defaultLibraryPath();
+    writeLibrary (defaultFile, count, 0);
+    std::printf ("library page, %d records, %d runs\n", count, runs);
+
+    Row firstPaint { "first paint of the page", {} };
+    Row category { "category click to repainted list", {} };
+    Row rowClick { "row click to edit buffer loaded and event posted", {} };
+    Row wheel { "wheel step to repainted list", {} };
+
+    MorvikAudioProcessor processor;
+    juce::Image pageImage (juce::Image::ARGB, 1000, 528, true);
+    juce::Image listImage (juce::Image::ARGB, 334, 510, true);
+
+    for (int run = 0; run < runs; ++run)
+    {
+        LibClass page (&processor);
+        page.setSize (1000, 528);
+        page.loadDefaultLibrary();
+        auto& list = *page.list;
+
+        auto t = now();
+        {
+            juce::Graphics g (pageImage);
+            page.paintEntireComponent (g, true);
+        }
+        firstPaint.ms.push_back (now() - t);
+
+        t = now();
+        page.categoryChosen ((run * 7 + 3) % 26);
+        {
+            juce::Graphics g (listImage);
+            list.paintEntireComponent (g, true);
+        }
+        category.ms.push_back (now() - t);
+
+        page.categoryChosen (26);
+        std::vector<int> events;
+        processor.getDeviceLink().takeEvents (events);
+        t = now();
+        list.selectRow (run + 1);
+        processor.getDeviceLink().takeEvents (events);
+        rowClick.ms.push_back (now() - t);
+
+        if (events.empty())
+        {
+            std::printf ("  no event after a row click\n");
+            std::exit (1);
+        }
+
+        t = now();
+        list.setScrollPosition (list.scrollPosition + 1);
+        {
+            juce::Graphics g (listImage);
+            list.paintEntireComponent (g, true);
+        }
+        wheel.ms.push_back (now() - t);
+    }
+
+    print (firstPaint);
+    print (category);
+    print (rowClick);
+    print (wheel);
+    defaultFile.deleteFile();
+}
 }
 
 int main (int argc, char** argv)
@@ -184,5 +259,10 @@ int main (int argc, char** argv)
     const double large = measureSize (settings.folder, 100000, runs);
     std::printf ("512-program import at 100,000 / at 10,000: %.2f (within 20 %%: %s)\n", large / small,
                  large <= small * 1.2 ? "yes" : "no");
+
+    setDefaultMidiPortSystem (std::make_shared<InMemoryMidiPorts>());
+    const ScopedDefaultFonts fonts;
+    measurePage (10000, runs);
+    measurePage (100000, runs);
     return 0;
 }

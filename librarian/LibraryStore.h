@@ -37,6 +37,7 @@ public:
     int getNumRecords() const noexcept         { return (int) (library.size() / recordSize); }
     const uint8_t* record (int index) const noexcept;
     int getNumImported() const noexcept        { return (int) (importBlock.size() / recordSize); }
+    int getRecordLimit() const noexcept        { return limit; }
     const uint8_t* importedRecord (int index) const noexcept;
 
     // Fills the import block with the whole records of data from start, each distinct record

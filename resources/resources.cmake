@@ -22,6 +22,7 @@ set(MORVIK_SKIN_IMAGES
     title_bar.png wheel_well.png velocity_plate.png wheel_strip.png octave_keyboard.png
     close_box.png grid_row.png grid_thumb.png
     scroll_left.png scroll_right.png scroll_up.png scroll_down.png scroll_thumb_h.png scroll_thumb_v.png
+    list_thumb.png
     window_buttons.png
     check_off.png check_on.png check_pressed.png check_box_pair.png
     about_background.png about_emblem.png scroll_band.png

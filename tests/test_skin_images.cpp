@@ -43,7 +43,7 @@ const StatedImage statedImages[] = {
     { "scroll_left_png", 32, 16, true },         { "scroll_right_png", 32, 16, true },
     { "scroll_up_png", 32, 16, true },           { "scroll_down_png", 32, 16, true },
     { "scroll_thumb_h_png", 42, 16, true },      { "scroll_thumb_v_png", 16, 42, true },
-    { "window_buttons_png", 54, 30, true },
+    { "window_buttons_png", 54, 30, true },      { "list_thumb_png", 25, 43, false },
     { "check_off_png", 20, 11, true },           { "check_on_png", 20, 11, true },
     { "check_pressed_png", 20, 11, true },       { "check_box_pair_png", 22, 10, true },
     { "about_background_png", 640, 384, false }, { "about_emblem_png", 389, 162, true },

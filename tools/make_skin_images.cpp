@@ -1224,6 +1224,14 @@ void makeScrollImages()
         v.rect (5.0f, 17.0f + 3.0f * (float) i, 6.0f, 1.0f, solid (rgb (0x000000, 0.4f)));
     save (v, "scroll_thumb_v.png");
 
+    // The library lists' thumb: an opaque 25 x 43 grip on the strip's dark ground.
+    Canvas list (25, 43);
+    list.fill (solid (rgb (0x2a2929)));
+    list.roundRect (2.0f, 1.0f, 21.0f, 41.0f, 6.0f, [] (float x, float) { return mix (rgb (0xb0b3b7), rgb (0x65686c), (x - 2.0f) / 21.0f); });
+    for (int i = 0; i < 3; ++i)
+        list.rect (7.0f, 17.0f + 3.5f * (float) i, 11.0f, 1.5f, solid (rgb (0x000000, 0.4f)));
+    save (list, "list_thumb.png", false);
+
     // Window buttons: minimise, maximise and close on top (17 x 15 each), pressed below.
     Canvas win (54, 30);
     for (int row = 0; row < 2; ++row)

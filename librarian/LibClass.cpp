@@ -1,0 +1,282 @@
+#include "LibClass.h"
+#include "core/PluginProcessor.h"
+#include "core/PluginState.h"
+#include "core/ValueTexts.h"
+#include "panel/TextInputCont.h"
+#include "panel/VyrBut.h"
+
+namespace
+{
+struct ButtonSpec
+{
+    int id;
+    const char* caption;
+    const char* helpText;
+};
+
+// In the page's order; DONE is the last.
+const ButtonSpec buttonSpecs[] = {
+    { LibButtonLoad,       "LOAD",        "Load Library or Bank Files" },
+    { LibButtonSave,       "SAVE",        "Save Library File" },
+    { LibButtonClearAll,   "CLEAR ALL",   "Remove all items from Library" },
+    { LibButtonRename,     "RENAME",      "Rename selected program in the Library" },
+    { LibButtonDelete,     "DELETE",      "Delete selected program from the Library" },
+    { LibButtonAddCurrent, "ADD CURRENT", "Add the current program to the Library" },
+    { LibButtonDone,       "DONE",        "" },
+};
+}
+
+juce::String refusalText (FileRefusal why)
+{
+    switch (why)
+    {
+        case FileRefusal::tooLarge:    return "File too large";
+        case FileRefusal::foreign:     return "Not a library or bank file";
+        case FileRefusal::libraryFull: return "Library full";
+        case FileRefusal::none:
+        case FileRefusal::unreadable:
+        case FileRefusal::tooShort:
+        case FileRefusal::noProgram:
+        default:                       return {};
+    }
+}
+
+//==============================================================================
+LibClass::LibClass (MorvikAudioProcessor* p, int recordLimit) : processor (p)
+{
+    list = std::make_unique<VyrFile> (recordLimit);
+    addAndMakeVisible (*list);
+    list->addListener (this);
+    list->setColumnWidths ({ 50, 180, 0, 0 });
+    list->columnCount = 2;
+    list->rowHeight = 34;
+    list->fontSizes[0] = 14;
+    list->fontSizes[1] = 15;
+    list->fontSizes[2] = 12;
+    list->colours = ProgramList::Colours();
+
+    caption = std::make_unique<SimpleLabel> (16.0f, backgroundColour, 0, juce::Font::bold, juce::Justification::centredLeft);
+
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        const auto& spec = buttonSpecs[i];
+        buttons[i] = std::make_unique<LibBut> (spec.caption, spec.id, 12.0f);
+        buttons[i]->helpText = spec.helpText;
+        addAndMakeVisible (*buttons[i]);
+        buttons[i]->addListener (this);
+    }
+
+    setSize (500, 600);
+    updateButtons();
+
+    grid = std::make_unique<CatContainer>();
+    addAndMakeVisible (*grid);
+    grid->addListener (this);
+    grid->layoutButtons();
+    grid->setBounds (400, 140, 440, 380);
+    caption->setBounds (400, 16, 200, 20);
+    addAndMakeVisible (*caption);
+
+    statusLabel = std::make_unique<juce::Label>();
+    statusLabel->setFont (juce::Font (15.0f, juce::Font::plain));
+    statusLabel->setJustificationType (juce::Justification::centredLeft);
+    statusLabel->setEditable (false, false, false);
+    statusLabel->setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
+    statusLabel->setSize (400, 24);
+    addAndMakeVisible (*statusLabel);
+}
+
+LibClass::~LibClass() = default;
+
+void LibClass::loadDefaultLibrary()
+{
+    const auto text = refusalText (list->loadDefaultLibrary());
+
+    if (text.isNotEmpty())
+        showStatus ("Default library not loaded: " + text);
+}
+
+LibBut& LibClass::getButton (LibButton id) const
+{
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttonSpecs[i].id == id)
+            return *buttons[i];
+
+    return *buttons.back();
+}
+
+bool LibClass::isOverlayShown() const
+{
+    return overlay != nullptr && overlay->isVisible();
+}
+
+void LibClass::showStatus (const juce::String& text)
+{
+    statusLabel->setText (text, juce::dontSendNotification);
+}
+
+void LibClass::showRefusal (FileRefusal why)
+{
+    const auto text = refusalText (why);
+
+    if (text.isNotEmpty())
+        showStatus (text);
+}
+
+//==============================================================================
+void LibClass::libButClicked (LibBut* button, int)
+{
+    // By pointer: the overlay's YES shares DONE's id.
+    const auto found = std::find_if (buttons.begin(), buttons.end(), [button] (const auto& b) { return b.get() == button; });
+
+    if (found == buttons.end())
+        return;
+
+    switch ((*found)->id)
+    {
+        case LibButtonRename:     renameSelected(); break;
+        case LibButtonDelete:     deleteSelected(); break;
+        case LibButtonClearAll:   clearAll(); break;
+        case LibButtonAddCurrent: addCurrentProgram(); break;
+        case LibButtonSave:       saveLibrary(); break;
+        case LibButtonLoad:       showLoadMenu(); break;
+        default:                  break; // DONE belongs to the library window
+    }
+}
+
+void LibClass::libButEntered (LibBut* button, int)
+{
+    if (button != nullptr)
+        statusLabel->setText (button->helpText, juce::dontSendNotification);
+}
+
+void LibClass::libButExited (LibBut*, int)
+{
+    statusLabel->setText ({}, juce::dontSendNotification);
+}
+
+void LibClass::updateButtons()
+{
+    const bool rows = list->getRowCount() > 0;
+    const bool selected = list->hasSelectedRecord();
+
+    const auto show = [this] (LibButton id, bool visible)
+    {
+        auto& button = getButton (id);
+
+        if (button.isVisible() != visible)
+            button.setVisible (visible);
+    };
+
+    show (LibButtonLoad, true);
+    show (LibButtonAddCurrent, true);
+    show (LibButtonDone, true);
+    show (LibButtonSave, rows);
+    show (LibButtonClearAll, rows);
+    show (LibButtonRename, selected);
+    show (LibButtonDelete, selected);
+}
+
+//==============================================================================
+void LibClass::libraryChanged (int code, int)
+{
+    if (code == VyrFileRecounted)
+    {
+        for (int c = 0; c < CatContainer::allButton; ++c)
+            setLabelCount (*grid->countLabels[(size_t) c], list->store.getCategoryCount (c));
+
+        setLabelText (*grid->countLabels[CatContainer::allButton], "Size: " + juce::String (list->store.getNumRecords()));
+    }
+
+    updateButtons();
+    applySelected();
+}
+
+void LibClass::applySelected()
+{
+    if (! list->hasSelectedRecord())
+        return;
+
+    if (processor != nullptr)
+    {
+        juce::MemoryBlock block;
+        appendStringBytes (programStateHeader(), block);
+        block.append (list->store.record (list->getSelectedRecord()), (size_t) LibraryStore::recordSize);
+        processor->setCurrentProgramStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    updateButtons();
+}
+
+void LibClass::rowDoubleClicked (int, int)
+{
+    auto& done = getButton (LibButtonDone);
+    done.listeners.call ([&done] (LibButListener& l) { l.libButClicked (&done, LibButtonDone); });
+}
+
+void LibClass::categoryChosen (int category)
+{
+    if (category == CatContainer::allButton)
+    {
+        setLabelText (*caption, {});
+        list->rebuildRows (0);
+    }
+    else if (juce::isPositiveAndBelow (category, LibraryStore::filterCategories))
+    {
+        setLabelText (*caption, categoryName (category));
+        list->store.setFilterCategory (category);
+        list->rebuildRows (1);
+    }
+}
+
+//==============================================================================
+void LibClass::hideOverlay (juce::Component& component)
+{
+    component.setVisible (false);
+    component.setBounds (-100, -100, 50, 50);
+}
+
+void LibClass::setLabelCount (SimpleLabel& label, int count)
+{
+    setLabelText (label, count < 1 ? juce::String() : juce::String (count));
+}
+
+void LibClass::setLabelText (SimpleLabel& label, const juce::String& text)
+{
+    label.text = text;
+    label.repaint();
+}
+
+void LibClass::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this)
+        categoryChosen (list->store.getFilterCategory());
+}
+
+void LibClass::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillRect (0, 4, getWidth(), 2);
+}
+
+void LibClass::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    list->setListBounds (15 * list->rowHeight);
+
+    const juce::Point<int> places[] = { { W - 120, 10 }, { W - 120, 50 }, { W - 120, 90 }, { W - 120, H - 130 },
+                                        { W - 120, H - 170 }, { W - 120, H - 210 }, { W - 120, H - 40 } };
+
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setPosition (places[i].x, places[i].y);
+
+    updateButtons();
+
+    // The construction sizes the page before the label exists.
+    if (statusLabel != nullptr)
+        statusLabel->setBounds (400, H - 30, 400, 24);
+
+    if (isOverlayShown())
+        overlay->setBounds (getLocalBounds());
+}
