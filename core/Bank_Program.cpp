@@ -305,3 +305,14 @@ void Bank_Program::setEditBufferValue (int deviceIndex, int value) noexcept
     const juce::SpinLock::ScopedLockType sl (editLock);
     ProgramRecord::writeValue (editBuffer.data(), deviceIndex, value);
 }
+
+int Bank_Program::getSequenceByte (int index) const noexcept
+{
+    return ProgramRecord::isSequenceByte (index) ? editBuffer[(size_t) index] : 0;
+}
+
+void Bank_Program::setSequenceByte (int index, int value) noexcept
+{
+    if (ProgramRecord::isSequenceByte (index))
+        editBuffer[(size_t) index] = (uint8_t) value;
+}

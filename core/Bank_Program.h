@@ -52,6 +52,13 @@ public:
     void loadEditBufferFrom (const Bank_Program& source, int index) noexcept;
     void copyEditBufferTo (uint8_t* dest4096) const noexcept;
 
+    // Sequence bytes 231..952 of the edit buffer (low 8 bits); 0 and nothing elsewhere.
+    int getSequenceByte (int index) const noexcept;
+    void setSequenceByte (int index, int value) noexcept;
+
+    uint8_t* editBufferData() noexcept { return editBuffer.data(); }
+    const uint8_t* editBufferData() const noexcept { return editBuffer.data(); }
+
     // Copies slot `index` into dest (4096 bytes, 0 past the end of the data); no allocation.
     void copyProgramTo (int index, uint8_t* dest) const noexcept;
 

@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "core/DeviceParameterIndex.h"
+#include "core/ProgramRecord.h"
 #include "core/ValueTexts.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -94,7 +95,7 @@ float MorvikAudioProcessor::readNormalisedParameter (int hostIndex)
         if (isProgramByte (d))
         {
             const float maximum = table.getMaximum (d);
-            return maximum > 0.0f ? (float) device.getEditBufferValue (d) / maximum : 0.0f;
+            return maximum > 0.0f ? (float) ProgramRecord::hostValueOf (d, device.getEditBufferValue (d)) / maximum : 0.0f;
         }
 
         switch (d)
@@ -126,7 +127,7 @@ const juce::String MorvikAudioProcessor::getParameterText (int hostIndex)
         const int d = parameterMap.hostToDevice[(size_t) hostIndex];
 
         if (isProgramByte (d))
-            return formatParameterValue (table.displayType[(size_t) d], device.getEditBufferValue (d));
+            return formatParameterValue (table.displayType[(size_t) d], ProgramRecord::hostValueOf (d, device.getEditBufferValue (d)));
 
         switch (d)
         {

@@ -2,6 +2,7 @@
 // (deviceParameterChanged), and the host change gestures that frame them.
 #include "core/PluginProcessor.h"
 #include "core/DeviceParameterIndex.h"
+#include "core/ProgramRecord.h"
 
 #include <cmath>
 
@@ -45,7 +46,8 @@ void MorvikAudioProcessor::setParameter (int hostIndex, float value)
 
         if (isProgramByte (d))
         {
-            if (v != device.getEditBufferValue (d))
+            // A velocity cell's flag bit is no change: the host's echo of 228 must not become 100.
+            if (v != ProgramRecord::hostValueOf (d, device.getEditBufferValue (d)))
                 setDeviceParameter (d, v);
         }
         else if (d == bank)
@@ -119,7 +121,7 @@ void MorvikAudioProcessor::deviceParameterChanged (int d, int v)
             return;
         }
 
-        setHostFromDevice (d, (double) ((float) v / maximum), false);
+        setHostFromDevice (d, (double) ((float) ProgramRecord::hostValueOf (d, v) / maximum), false);
         return;
     }
 
@@ -195,7 +197,11 @@ void MorvikAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void MorvikAudioProcessor::seqPolyParameterChanged (int d, int v, bool tellHost, bool postEvent)
 {
-    if (tellHost)
+    // Track 5's bytes from 862 on: the host's parameters of these indexes are the controllers,
+    // so the byte is stored and sent without the host.
+    if (ProgramRecord::isSequenceByte (d) && ! DeviceParameter::isProgramByte (d))
+        device.setSequenceByte (d, v);
+    else if (tellHost)
         deviceParameterChanged (d, v);
     else
         device.setEditBufferValue (d, v);

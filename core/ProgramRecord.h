@@ -20,6 +20,23 @@ namespace ProgramRecord
     constexpr int sequencerFirst = 231;
     constexpr int sequencerLast = 952;
 
+    // Bytes of the sequence. Track 5's from 862 on share their indexes with the controllers,
+    // so the parameter accessors below do not reach them.
+    constexpr bool isSequenceByte (int index) noexcept { return index >= sequencerFirst && index <= sequencerLast; }
+
+    // Velocity bytes of the sequence (377 + 128 x track + step). Bit 7 is the sequencer's own
+    // flag (128 cleared, 228 created); the velocity is the low 7 bits.
+    constexpr bool isSequenceVelocity (int index) noexcept
+    {
+        return index >= 377 && index <= sequencerLast && (index - 313) % 128 >= 64;
+    }
+
+    // A byte's value as the host sees it: a velocity without its flag bit.
+    constexpr int hostValueOf (int index, int value) noexcept
+    {
+        return isSequenceVelocity (index) ? (value & 0x7F) : value;
+    }
+
     // Value of a program-byte parameter (0..861); 2, 3 and 27 are low + 256 x high.
     int readValue (const uint8_t* record, int deviceIndex) noexcept;
 

@@ -69,6 +69,7 @@ void MidiCntrState::initialise()
     parseBankData (readBankDataFile());
 
     programBank = std::make_unique<Bank_Program> ("Program Bank", programBankSize);
+    sequence.deviceLink = this;
     sequence.programBank = programBank.get();
     programBank->initBank (true);
 
@@ -176,6 +177,17 @@ void MidiCntrState::setEditBufferValue (int parameterIndex, int value)
 int MidiCntrState::getEditBufferValue (int parameterIndex) const
 {
     return programBank->getEditBufferValue (parameterIndex);
+}
+
+void MidiCntrState::setSequenceByte (int index, int value)
+{
+    if (programBank != nullptr)
+        programBank->setSequenceByte (index, value);
+}
+
+int MidiCntrState::getSequenceByte (int index) const
+{
+    return programBank != nullptr ? programBank->getSequenceByte (index) : 0;
 }
 
 juce::MemoryBlock MidiCntrState::copyEditBuffer() const

@@ -74,6 +74,12 @@ public:
     void loadCurrentProgramToEditBuffer();
     void setEditBufferValue (int parameterIndex, int value);
     int getEditBufferValue (int parameterIndex) const;
+
+    // Sequence bytes 231..952, track 5's upper bytes included, which setEditBufferValue leaves
+    // to the controllers; nothing outside that range.
+    void setSequenceByte (int index, int value);
+    int getSequenceByte (int index) const;
+
     juce::MemoryBlock copyEditBuffer() const;
     void storeReceivedProgram (bool toBank, int bank, int slot, juce::MemoryBlock program);
 

@@ -48,6 +48,7 @@ const StatedImage statedImages[] = {
     { "check_pressed_png", 20, 11, true },       { "check_box_pair_png", 22, 10, true },
     { "about_background_png", 640, 384, false }, { "about_emblem_png", 389, 162, true },
     { "scroll_band_png", 153, 18, false },
+    { "seq_play_switch_png", 56, 20, true },
 };
 
 bool isWhite (juce::Colour c)

@@ -1303,6 +1303,34 @@ void makeScrollBand()
     c.rect (0.0f, 17.0f, 153.0f, 1.0f, solid (rgb (0x141517)));
     save (c, "scroll_band.png", false);
 }
+
+// SEQ PLAY switch of the sequencer window: two 28 x 20 frames, off at x 0, on (lit) at x 28.
+// Each frame holds a small play triangle beside a status lamp.
+void makeSeqPlaySwitch()
+{
+    Canvas c (56, 20);
+
+    for (int on = 0; on < 2; ++on)
+    {
+        const float x = on ? 28.0f : 0.0f;
+        c.roundRect (x, 0.0f, 28.0f, 20.0f, 3.5f, solid (rgb (0x050505)));
+        c.roundRect (x + 1.0f, 1.0f, 26.0f, 18.0f, 3.0f,
+                     on ? vertical (rgb (0x3b3d41), rgb (0x202124), 1.0f, 19.0f)
+                        : vertical (rgb (0x505357), rgb (0x2c2e31), 1.0f, 19.0f));
+        c.roundRect (x + 2.0f, 1.5f, 24.0f, 5.0f, 2.0f, solid (rgb (0xffffff, 0.07f)));
+
+        const Col ink = on ? rgb (0x6dff7a) : rgb (0x9a9da2);
+        if (on)
+            c.circle (x + 11.0f, 10.0f, 7.0f, radial (rgb (0x6dff7a, 0.35f), rgb (0x6dff7a, 0.0f), x + 11.0f, 10.0f, 7.0f));
+        c.polygon ({ x + 7.5f, 5.0f, x + 16.0f, 10.0f, x + 7.5f, 15.0f }, solid (ink));
+
+        c.circle (x + 21.5f, 10.0f, 2.6f, solid (rgb (0x050505)));
+        c.circle (x + 21.5f, 10.0f, 2.0f, on ? radial (rgb (0xe8ffe9), rgb (0x39d94a), x + 21.0f, 9.4f, 2.4f)
+                                            : solid (rgb (0x1d3a20)));
+    }
+
+    save (c, "seq_play_switch.png");
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -1361,6 +1389,7 @@ int main (int argc, char** argv)
     makeCheckImages();
     makeAboutImages();
     makeScrollBand();
+    makeSeqPlaySwitch();
 
     FT_Done_Face (regular.face);
     FT_Done_Face (bold.face);
