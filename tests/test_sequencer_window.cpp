@@ -308,6 +308,13 @@ TEST_F (SequencerEditor, ScrollButtonsStepEvery200MsAndStopAtAnyRelease)
     gui::tick (e);
     EXPECT_EQ (model().stepOffset, 1);
 
+    // A grid drag changes the direction in the same rhythm, or restarts at its own.
+    e.autoScroll (4, 200);
+    EXPECT_EQ (e.getTimerInterval(), 200);
+    e.autoScroll (3, 100);
+    EXPECT_EQ (e.getTimerInterval(), 100);
+    e.autoScroll (3, 200);
+
     // Released outside the button: the scroll stops all the same.
     right.release (-200, 40);
     gui::tick (e);
@@ -573,6 +580,18 @@ TEST_F (SequencerWindow, DispatchReachesTheOpenWindowOnly)
     device().postEvent (EventParameterChanged + 1002);
     gui::deliverPendingMessages();
     EXPECT_GT (spy.take(), 0);
+
+    // A sequencer event waits while a length change waits for its own refresh.
+    constexpr int sequencerRefresh = 0x20000000;
+    setLength (12);
+    model().modified = true;
+    device().postEvent (sequencerRefresh);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (e.lengthCaption->getText(), "40");
+    model().modified = false;
+    device().postEvent (sequencerRefresh);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (e.lengthCaption->getText(), "12");
 }
 
 //==============================================================================
