@@ -479,9 +479,15 @@ protected:
     SQP_win* window() { return main().getSequencerWindow(); }
     SeqEditCon& seq() { return *window()->editor; }
 
-    void closeAndDelete()
+    // The close control's code, or the system's close request, which takes the same road.
+    void closeAndDelete (bool bySystem = false)
     {
-        seq().titleStrip->sendCode (WindowToolClose);
+        if (bySystem)
+            window()->closeButtonPressed();
+        else
+            seq().titleStrip->sendCode (WindowToolClose);
+
+        EXPECT_NE (window(), nullptr);
         auto* deletion = main().findRunningTimer (MainComp::timerDeleteSequencer);
         ASSERT_NE (deletion, nullptr);
         gui::tick (*deletion);
@@ -511,7 +517,7 @@ TEST_F (SequencerWindow, ReopensAtItsLastSizeAndLeavesNoListenerBehind)
     EXPECT_GE (seq().getWidth(), 1290);
     auto* first = &seq();
     const void* asTrackListener = static_cast<SeqTrack_Listener*> (first);
-    closeAndDelete();
+    closeAndDelete (true);
 
     EXPECT_FALSE (model().trackListeners.contains ((SeqTrack_Listener*) asTrackListener));
     EXPECT_EQ (model().changeListeners.size(), 2); // the processor's and the test's recorder
