@@ -9,6 +9,7 @@
 #include <cstdio>
 
 void benchSequencerControls (MorvikAudioProcessor& processor); // bench_sequencer_controls.cpp
+void benchSequencerWindow (MorvikAudioProcessor& processor);   // bench_sequencer_window.cpp
 
 namespace
 {
@@ -98,6 +99,7 @@ int main()
                      ports->unloggedMessageCount ("OUT"));
 
         benchSequencerControls (processor);
+        benchSequencerWindow (processor);
     }
 
     return 0;

@@ -51,8 +51,8 @@ void MainComp::dispatchDeviceEvent (int code)
     else if (c == 0x200)
     {
         // A length change waits for its own refresh.
-        if (sequencerOpen && sequencerWindow != nullptr && ! device.sequence.modified)
-            sequencerWindow->editor->refreshFromSequence();
+        if (sequencerOpen && sequencerWindow != nullptr)
+            sequencerWindow->editor->refreshIfUnmodified();
     }
     else if (c >= 0x400)
     {

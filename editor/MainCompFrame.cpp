@@ -12,6 +12,7 @@
 #include "panel/KeyPlayClass.h"
 #include "panel/MsgCont.h"
 #include "platform/DisplayArea.h"
+#include "sequencer/SQP_win.h"
 
 using Shell = MorvikAudioProcessorEditor;
 
@@ -88,6 +89,9 @@ void MainComp::startUp()
     editorPanel->refreshFromProgram();
     layoutPanels();
     device.requestGlobalParameters();
+
+    if (sequencerOpen && sequencerWindow != nullptr)
+        sequencerWindow->editor->refreshFromSequence();
 }
 
 void MainComp::createEditorPanel()

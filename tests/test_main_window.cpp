@@ -527,7 +527,7 @@ TEST_F (Overlays, SequencerWindowCodesAndItsDeferredDeletion)
     EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (448, 166, 1024, 748));
     EXPECT_EQ (window->editor->keyPlayer->panelId, 102);
     EXPECT_EQ (window->editor->ownerWindow, window);
-    EXPECT_EQ (window->editor->seqPlaySwitch, nullptr);
+    EXPECT_NE (window->editor->seqPlaySwitch, nullptr);
 
     auto* strip = window->editor->titleStrip.get();
     auto& e = *window->editor;
