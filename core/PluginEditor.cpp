@@ -16,14 +16,10 @@ MorvikAudioProcessorEditor::MorvikAudioProcessorEditor (MorvikAudioProcessor& p)
 
     constrainer.setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
-    auto& device = processor.device;
-    const int w = device.getSettingsInt (20), h = device.getSettingsInt (24);
-    mainComp->shellHeight = h;
-
-    if (w >= 100 && h >= 100)
-        setSize (w, h);
-    else
-        setSize (1000, 700);
+    // The main window's start-size rule, so both begin at the same size.
+    const auto size = MainComp::startSize (processor.device);
+    mainComp->shellHeight = size.y;
+    setSize (size.x, size.y);
 
     auto* panel = mainComp->getEditorPanel();
     mainComp->applyZoom (MainComp::zoomRescale, panel->getBottom());

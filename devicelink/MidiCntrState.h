@@ -195,6 +195,12 @@ public:
     std::atomic<bool> clockEnabled { false };
 
     std::atomic<bool> editorBuilt { false };
+
+    // Editor state that outlives one editor window; message thread only.
+    bool keyboardShown = false;
+    bool splashShown = false;
+    juce::Image backgroundImage;
+    juce::Rectangle<int> displayArea { 0, 0, 1920, 1080 };
     std::atomic<int> midiChannel { 1 };
     std::atomic<bool> midiInToHostThru { false };
     std::atomic<bool> hostToMidiOutThru { false };

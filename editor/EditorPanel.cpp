@@ -1,10 +1,14 @@
 #include "EditorPanel.h"
+#include "AppBar.h"
+#include "HorScrollClass.h"
+#include "MainComp.h"
 #include "core/PluginProcessor.h"
 #include "core/ValueTexts.h"
 #include "panel/GroupClass.h"
 #include "panel/GroupImg.h"
 #include "panel/Indicators.h"
 #include "panel/LCD_Comp.h"
+#include "panel/VyrBut.h"
 #include "panel/VyrCont.h"
 
 namespace
@@ -39,8 +43,22 @@ EditorPanel::EditorPanel (MorvikAudioProcessor* p)
 {
     processor->controlSlotOf.resize (256);
 
+    scrollStrip = std::make_unique<HorScrollClass> (1150);
+    addChildComponent (*scrollStrip);
+    scrollStrip->setTooltip ("Use keys F1, F2, F3 and F4 to shift to left");
+    scrollStrip->addChangeListener (this);
+
     zoomHandle = std::make_unique<CorButton>();
     addAndMakeVisible (*zoomHandle);
+
+    menuBar = std::make_unique<AppBar> (menuBarHeight, processor->device);
+    addAndMakeVisible (*menuBar);
+    menuBar->setBounds (5, 0, 800, menuBarHeight);
+    menuBar->channelLabel->addChangeListener (this);
+    updateChannelLabel();
+
+    for (auto* b : menuBar->pageButtons)
+        b->addListener (this);
 
     setBufferedToImage (true);
     setOpaque (true);
@@ -86,6 +104,9 @@ EditorPanel::~EditorPanel()
 
     for (size_t i = 0; i < 4; ++i)
         masks[i]->removeChangeListener (this);
+
+    scrollStrip->removeChangeListener (this);
+    menuBar->channelLabel->removeChangeListener (this);
 }
 
 GroupClass* EditorPanel::getSection (int n) const noexcept
@@ -101,6 +122,9 @@ void EditorPanel::paint (juce::Graphics& g)
 void EditorPanel::resized()
 {
     const int w = getWidth(), h = getHeight();
+
+    menuBar->setBounds (menuBar->getX(), menuBar->getY(), w - menuBar->getX(), menuBarHeight);
+    layoutScrollStrip();
 
     zoomHandle->toFront (false);
     zoomHandle->setAlwaysOnTop (true);
@@ -118,8 +142,58 @@ void EditorPanel::resized()
     }
 }
 
+int EditorPanel::scrollMaximum (int w, float u) noexcept
+{
+    if (! (u > 0.0f))
+        u = 1.0f;
+
+    return juce::jmax (0, (int) ((float) contentWidth - (float) (w - 60) / u));
+}
+
+bool EditorPanel::scrollStripNeeded (int w, float u) noexcept
+{
+    return (float) contentWidth * u - (float) w >= 10.0f;
+}
+
+void EditorPanel::layoutScrollStrip()
+{
+    const int w = getWidth(), h = getHeight();
+    const float u = processor->device.getUiScale();
+
+    scrollStrip->setBounds (0, h - stripHeight, juce::jmax (0, w - 52), stripHeight);
+
+    if (! scrollStripNeeded (w, u))
+    {
+        scrollStrip->setVisible (false);
+
+        // The whole content fits: an offset left over from a narrower panel could no longer be
+        // scrolled back.
+        if (scrollStrip->position != 0 || currentOffset != 0)
+        {
+            scrollStrip->position = 0;
+            scrollTo (0);
+        }
+        return;
+    }
+
+    scrollStrip->maximum = scrollMaximum (w, u);
+    scrollStrip->repaint();
+    scrollStep = 1;
+    scrollStrip->toFront (false);
+    scrollStrip->setAlwaysOnTop (true);
+    scrollStrip->setVisible (true);
+}
+
+void EditorPanel::updateChannelLabel()
+{
+    menuBar->channelLabel->setText ("Channel: " + juce::String (processor->device.midiChannel.load()));
+}
+
 void EditorPanel::scrollTo (int offset)
 {
+    currentOffset = offset;
+    MainComp::buildBackgroundImage (processor->device, getWidth(), getHeight());
+
     for (int n = 0; n < bottomSection; ++n)
         sections[n]->placeSection (sectionX (n) - offset, sectionY (n), sectionWidth (n), sectionHeight (n));
 
@@ -138,6 +212,7 @@ void EditorPanel::setScale (float s)
     for (auto* section : sections)
         section->setScale (s);
 
+    layoutScrollStrip();
     zoomHandle->toFront (false);
     zoomHandle->setAlwaysOnTop (true);
 
@@ -177,6 +252,7 @@ void EditorPanel::refreshParameter (int index)
 
 void EditorPanel::setPanelSize (int w, int h)
 {
+    MainComp::buildBackgroundImage (processor->device, getWidth(), getHeight());
     repaintAllSections();
     setSize (w, h);
 }
@@ -193,6 +269,7 @@ void EditorPanel::zoomSection (GroupClass* section)
         return;
 
     zoomOpen = true;
+    zoomedSection = section;
 
     const auto oldBounds = section->getBounds();
     snapshotOverlay->showSnapshot (oldBounds, section->createComponentSnapshot (section->getLocalBounds(), true, 1.0f));
@@ -201,8 +278,9 @@ void EditorPanel::zoomSection (GroupClass* section)
 
     const int w = getWidth(), h = getHeight();
     const int sw = section->getWidth(), sh = section->getHeight();
-    const int left = juce::jmax (0, (w - sectionWidth (section->section)) / 2);
-    const int top = juce::jmax (0, (h - sectionHeight (section->section)) / 2);
+    // Centred by the size the section has now; the table width of the bottom strip is 0.
+    const int left = juce::jmax (0, (w - sw) / 2);
+    const int top = juce::jmax (0, (h - sh) / 2);
 
     const juce::Rectangle<int> areas[5] = {
         { 0, 0, left, h },
@@ -234,11 +312,40 @@ void EditorPanel::closeSectionZoom()
     for (size_t i = 0; i < 4; ++i)
         masks[i]->hide();
 
+    // Back among the others: on top it would hide the bank display and the strip.
+    if (auto* s = std::exchange (zoomedSection, nullptr))
+        s->setAlwaysOnTop (false);
+
     setScale (processor->device.getUiScale());
+}
+
+void EditorPanel::buttonClicked (VyrBut* button, int)
+{
+    if (! menuBar->isPageButton (button))
+        return;
+
+    scrollTo (sectionX (button->id - AppBar::CmdPageBase));
 }
 
 void EditorPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == static_cast<juce::ChangeBroadcaster*> (scrollStrip.get()))
+    {
+        scrollTo (scrollStep * scrollStrip->position);
+        return;
+    }
+
+    if (source == static_cast<juce::ChangeBroadcaster*> (menuBar->channelLabel.get()))
+    {
+        processor->device.chooseMidiChannel (menuBar->channelLabel.get(),
+                                             [safe = juce::Component::SafePointer<EditorPanel> (this)] (bool)
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->updateChannelLabel();
+                                             });
+        return;
+    }
+
     for (auto* s : sections)
     {
         if (source == static_cast<juce::ChangeBroadcaster*> (s))

@@ -1,57 +1,153 @@
 #pragma once
 
+#include "devicelink/DeviceEventDrain.h"
 #include "devicelink/MidiCntrState.h"
+#include "panel/DeferredDelete.h"
+#include "panel/Timer_Class.h"
+#include "panel/WidgetListeners.h"
+#include "panel/WinMovCan.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
 class MorvikAudioProcessor;
 class EditorPanel;
+class KeyBrd;
+class AboutPanel;
+class MsgCont;
+class Lib_Manager_Win;
+class SQP_win;
+class ContainerClass;
 
-// The editing surface inside the editor shell. For now it holds the front panel only: it loads
-// the skin images, builds the editor panel, sizes itself from the stored geometry, ties the
-// window height to the panel's zoom, and refreshes controls from the device link's events. The
-// menus, bank view, keyboard strip, dialogs and pages join it later.
+// The editing surface inside the editor shell: the editor panel with its menu bar, the keyboard
+// strip below it, the about panel and notices over it, and the library and sequencer windows on
+// the desktop. It keeps the window geometry in the settings record and ties the window height
+// to the panel's zoom. What outlives one editor (keyboard shown, splash shown, background
+// image) lives in the device link.
+//
+// Split by duty: MainComp.cpp (construction, teardown), MainCompFrame.cpp (start-up, layout,
+// zoom, keyboard strip), MainCompOverlays.cpp (about panel, notices, tool windows, timers),
+// MainCompRouting.cpp (commands, buttons, change messages, window codes), MainCompEvents.cpp
+// (device events), MainCompKeys.cpp (the key table and the find box).
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
-                 public stateListener,
-                 private juce::AsyncUpdater
+                 public DeviceEventDrain,
+                 public KeyPlayListener,
+                 public winToolListener,
+                 public vyrbutListener,
+                 public msgListener,
+                 public Timer_Listener
 {
 public:
     enum ZoomCode { zoomResizeOnly = 320, zoomRescale = 321, zoomRescaleAndRepaint = 322 };
+    enum PanelId { panelNone = 0, panelSequencer = 102, panelBankView = 103, panelWriteDialog = 105,
+                   panelMidiSetup = 107, panelAbout = 108, panelLibrary = 110 };
+    enum TimerClassId { timerDeleteSequencer = 303, timerSequencerAfterDeletion = 305 };
+
+    static constexpr int hiddenKeyboardHeight = 20;
+    static constexpr int keyboardStripHeight = 172;
+    static constexpr int splashMs = 1000;
+    static constexpr const char* versionText = "1.4.2";
 
     explicit MainComp (MorvikAudioProcessor& processor);
     ~MainComp() override;
 
+    // Frame (MainCompFrame.cpp)
     void startUp();
     void createEditorPanel();
     void resized() override;
     void layoutPanels();
     void applyZoom (int code, int height);
     void setSizeAndNotify (int width, int height);
+    void toggleKeyboard();
+    void placeKeyboard();
+    static void buildBackgroundImage (MidiCntrState& state, int width, int height);
 
-    // The start-up size from the stored one, by the display area when either is below 100.
+    // The start-up size from the stored one: the display decides when either is below 100,
+    // and the result lies within the shell's limits.
     static juce::Point<int> startSize (int storedWidth, int storedHeight, int displayWidth, int displayHeight) noexcept;
+    static juce::Point<int> startSize (const MidiCntrState& state) noexcept;
+    // The editor panel's start height: the stored one, 540 below 24.
+    static int startPanelHeight (int stored) noexcept;
 
-    // The UI scale for a requested panel height.
+    // The UI scale for a requested panel height, and the panel height for it.
     static float scaleForHeight (int height) noexcept;
+    static float panelHeightForScale (float scale) noexcept { return scale * 502.0f + 38.0f; }
 
-    void refreshParameterControl (int code);
+    // Overlays and windows (MainCompOverlays.cpp)
+    void closeOverlays();
+    void toggleAboutPanel (int autoCloseMs);
+    void closeAboutPanel();
+    void showMessage (const juce::String& text);
+    void messageClosed (int tag, int buttonId) override;
+    void showLibraryWindow();
+    void openSequencerWindow();
+    void closeSequencerWindow();
+    void timerFired (Timer_Class* timer, int code) override;
+    // After an overlay closes the keyboard strip's key player has the keys again.
+    void returnKeyFocus();
 
+    // Routing (MainCompRouting.cpp)
+    void runCommand (int command);
+    void buttonClicked (VyrBut* button, int id) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void stateChanged() override { triggerAsyncUpdate(); }
+    bool keyCommand (int panelId, int keyCode, bool shift, bool alt, bool ctrl, bool ctrlAgain) override;
+    void handleMouseDown (int, int) override {}
+    void handleMouseUp (int, int) override {}
+    void handleMouseDrag (int, int) override {}
+    void windowToolCode (WinMovCan* sender, int code) override;
+
+    // Device events (MainCompEvents.cpp)
+    void refreshParameterControl (int code);
+    void handleStatusEvent (int code);
+    static const char* statusText (bool online) noexcept;
+
+    // Keys and the find box (MainCompKeys.cpp; the key table is keyCommand)
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void requestEditBuffer();
+    void reloadEditBuffer();
+    void showFindProgramBox();
+    void closeFindProgramBox();
+    ContainerClass* getFindBox() const noexcept { return findBox.get(); }
+
+    void setPanelId (int id);
+    int getPanelId() const;
+    bool isTransferRunning() const noexcept;
 
     EditorPanel* getEditorPanel() const noexcept { return editorPanel.get(); }
+    KeyBrd* getKeyboard() const noexcept { return keyboard.get(); }
+    AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
+    MsgCont* getMessageBox() const noexcept { return messageBox.get(); }
+    Lib_Manager_Win* getLibraryWindow() const noexcept { return libraryWindow.get(); }
+    SQP_win* getSequencerWindow() const noexcept { return sequencerWindow.get(); }
+    Timer_Class* findRunningTimer (int code) const noexcept { return timers.findRunning (code); }
 
     MorvikAudioProcessor* processor = nullptr;
+    MidiCntrState& device;
     int shellHeight = 0; // written and read by the editor shell only
 
+    // Open flags; the bank view, write dialog, MIDI settings page and find box join later.
+    bool bankViewOpen = false, writeDialogOpen = false, midiSetupOpen = false;
+    bool aboutOpen = false, sequencerOpen = false, findBoxOpen = false;
+    int savedHeight = 0;
+
 private:
-    void handleAsyncUpdate() override;
-    void dispatchEvent (int code);
+    void dispatchDeviceEvent (int code) override;
+    bool ownsCommandButton (const VyrBut* button) const;
 
     std::unique_ptr<EditorPanel> editorPanel;
-    std::vector<int> takenEvents;
+    std::unique_ptr<KeyBrd> keyboard;
+    std::unique_ptr<AboutPanel> aboutPanel;
+    std::unique_ptr<MsgCont> messageBox;
+    std::unique_ptr<Lib_Manager_Win> libraryWindow;
+    std::unique_ptr<SQP_win> sequencerWindow;
+    std::unique_ptr<ContainerClass> findBox;
+    bool sequencerDeletionPending = false, sequencerReopenPending = false;
+
+    // Declared last: gone first, so no timer or deferred deletion outlives what it refers to.
+    DeferredDelete retired;
+    OneShotTimers timers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

@@ -1,5 +1,8 @@
 #include "SkinArt.h"
 #include "SkinData.h"
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace SkinArt
 {
@@ -34,5 +37,50 @@ const juce::StringArray& allImageNames()
     }();
 
     return names;
+}
+
+void preloadAll()
+{
+    std::vector<Data> missing;
+
+    for (const auto& name : allImageNames())
+    {
+        const auto data = find (name.toRawUTF8());
+
+        // The cache's own key for images from memory: the address of the bytes.
+        if (data.bytes != nullptr && data.size > 0
+            && ! juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data.bytes).isValid())
+            missing.push_back (data);
+    }
+
+    if (missing.size() < 2)
+        return;
+
+    // Largest first, so no thread is left with a big one at the end.
+    std::sort (missing.begin(), missing.end(), [] (const Data& a, const Data& b) { return a.size > b.size; });
+
+    std::atomic<size_t> next { 0 };
+    const auto work = [&missing, &next]
+    {
+        for (size_t i; (i = next++) < missing.size();)
+        {
+            const auto& d = missing[i];
+            auto image = juce::ImageFileFormat::loadFrom (d.bytes, (size_t) d.size);
+
+            if (image.isValid())
+                juce::ImageCache::addImageToCache (image, (juce::int64) (juce::pointer_sized_int) d.bytes);
+        }
+    };
+
+    const auto threads = (size_t) juce::jlimit (1, 4, juce::SystemStats::getNumCpus() - 1);
+    std::vector<std::thread> helpers;
+
+    for (size_t t = 0; t < threads; ++t)
+        helpers.emplace_back (work);
+
+    work();
+
+    for (auto& h : helpers)
+        h.join();
 }
 }

@@ -18,4 +18,8 @@ juce::Image load (const char* resourceName);
 
 // Every embedded PNG, by resource name.
 const juce::StringArray& allImageNames();
+
+// Decodes every embedded PNG not yet in the cache, spread over a few threads, so the first
+// editor of a process does not decode them one after the other. Message thread.
+void preloadAll();
 }

@@ -45,6 +45,15 @@ public:
     // Timers not yet deleted (running, or fired and waiting for deletion).
     int count() const noexcept { return (int) timers.size(); }
 
+    // The first running timer with that code, or null.
+    Timer_Class* findRunning (int code) const noexcept
+    {
+        for (auto& t : timers)
+            if (t->code == code && t->isTimerRunning())
+                return t.get();
+        return nullptr;
+    }
+
     void deleteFinished();
 
 private:

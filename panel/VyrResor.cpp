@@ -34,6 +34,8 @@ VyrResor::~VyrResor() = default;
 
 void VyrResor::loadSkinImages()
 {
+    SkinArt::preloadAll();
+
     knobStrip = SkinArt::load ("knob_strip_png");
     largeKnobStrip = SkinArt::load ("large_knob_strip_png");
     ledSheet = SkinArt::load ("led_sheet_png");

@@ -23,7 +23,8 @@ set(MORVIK_SKIN_IMAGES
     close_box.png grid_row.png grid_thumb.png
     scroll_left.png scroll_right.png scroll_up.png scroll_down.png scroll_thumb_h.png scroll_thumb_v.png
     window_buttons.png
-    check_off.png check_on.png check_pressed.png check_box_pair.png)
+    check_off.png check_on.png check_pressed.png check_box_pair.png
+    about_background.png about_emblem.png scroll_band.png)
 
 # Debian: fonts-liberation2 (SIL Open Font License).
 set(MORVIK_FONT_DIR "/usr/share/fonts/truetype/liberation2" CACHE PATH "Folder holding LiberationSans-Regular.ttf and LiberationSans-Bold.ttf")

@@ -9,6 +9,7 @@
 #include "panel/GroupClass.h"
 #include "panel/Indicators.h"
 #include "panel/VyrCont.h"
+#include "platform/DisplayArea.h"
 #include "platform/InMemoryMidiPorts.h"
 
 using namespace paneltest;
@@ -37,32 +38,36 @@ protected:
 };
 }
 
-TEST_F (EditorShell, OpensAtTheStoredSizeThenFollowsTheZoom)
+// One start-size rule for the shell and the main window: the display decides when either stored
+// value is below 100, and the result lies within the shell's limits.
+TEST_F (EditorShell, OpensAtTheStartSizeThenFollowsTheZoom)
 {
-    struct Case { int w, h; juce::Point<int> first; };
+    struct Case { int w, h, displayW, displayH, panelInt; juce::Point<int> first; int panel; };
 
-    // Limits apply to the corner only, so 100 x 100 is taken as stored.
-    for (auto c : { Case { 1200, 650, { 1200, 650 } }, Case { 80, 650, { 1000, 700 } }, Case { 1200, 80, { 1000, 700 } },
-                    Case { 100, 100, { 100, 100 } } })
+    for (auto c : { Case { 1200, 50, 1920, 1080, 0, { 1200, 712 }, 540 },
+                    Case { 0, 0, 1366, 700, 540, { 1000, 700 }, 540 },
+                    Case { 3000, 800, 1920, 1080, 289, { 2760, 712 }, 289 },
+                    Case { 100, 100, 1920, 1080, 23, { 454, 298 }, 540 },
+                    Case { 80, 650, 3000, 1000, 300, { 2760, 650 }, 300 } })
     {
         SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        DisplayArea::ScopedSource display (c.displayW, c.displayH);
         MorvikAudioProcessor processor; // the first editor of an instance reads the stored size as it is
         storeSize (processor, c.w, c.h);
-        processor.device.setSettingsInt (40, 0); // a panel 540 high: scale 1
+        processor.device.setSettingsInt (40, c.panelInt);
 
         auto editor = open (processor);
         auto* main = editor->getMainComp();
 
-        // Before the zoom broadcast arrives the shell has its first size.
-        EXPECT_EQ (editor->getWidth(), c.first.x);
-        EXPECT_EQ (editor->getHeight(), c.first.y);
+        // Before the zoom broadcast arrives the shell and the main window have the start size.
+        EXPECT_EQ (editor->getBounds().getBottomRight(), c.first);
+        EXPECT_EQ (main->getWidth(), c.first.x);
 
         gui::deliverPendingMessages();
-        EXPECT_EQ (main->shellHeight, 560);
-        EXPECT_EQ (editor->getHeight(), 560);
+        EXPECT_EQ (main->getEditorPanel()->getHeight(), c.panel);
+        EXPECT_EQ (main->shellHeight, c.panel + 20);
+        EXPECT_EQ (editor->getHeight(), c.panel + 20);
         EXPECT_EQ (editor->getWidth(), main->getWidth());
-        EXPECT_EQ (main->getEditorPanel()->getHeight(), 540);
-        EXPECT_EQ (main->getEditorPanel()->getZoomHandle().percent, 100);
     }
 }
 
@@ -166,9 +171,20 @@ TEST_F (EditorShell, OpeningAndClosingTouchesNoPortAndNoFile)
 
     for (int i = 0; i < 3; ++i)
     {
+        // Everything the frame can have open when the host closes it: the splash (first time),
+        // a notice, both tool windows and a sequencer window's pending deletion.
         auto editor = open (processor);
         gui::deliverPendingMessages();
+        auto* main = editor->getMainComp();
+        main->showMessage ("notice");
+        main->showLibraryWindow();
+        main->openSequencerWindow();
+        main->closeSequencerWindow();
+        ASSERT_NE (main->findRunningTimer (MainComp::timerDeleteSequencer), nullptr);
         editor.reset();
+        gui::deliverPendingMessages();
+        juce::Thread::sleep (60);
+        gui::fireDueTimers();
         gui::deliverPendingMessages();
     }
 
@@ -185,6 +201,7 @@ TEST_F (EditorShell, PaintsTheWholeFrontPanel)
 {
     MorvikAudioProcessor processor;
     storeSize (processor, 2760, 560);
+    processor.device.splashShown = true; // the panel, not the about panel over it
     auto editor = open (processor);
     gui::deliverPendingMessages();
     auto* main = editor->getMainComp();

@@ -46,6 +46,8 @@ const StatedImage statedImages[] = {
     { "window_buttons_png", 54, 30, true },
     { "check_off_png", 20, 11, true },           { "check_on_png", 20, 11, true },
     { "check_pressed_png", 20, 11, true },       { "check_box_pair_png", 22, 10, true },
+    { "about_background_png", 640, 384, false }, { "about_emblem_png", 389, 162, true },
+    { "scroll_band_png", 153, 18, false },
 };
 
 bool isWhite (juce::Colour c)

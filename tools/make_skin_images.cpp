@@ -1266,6 +1266,43 @@ void makeCheckImages()
     }
     save (pair, "check_box_pair.png");
 }
+
+//==============================================================================
+// Main window: the about panel's picture and emblem, and the scroll strip's band.
+void makeAboutImages()
+{
+    Canvas c (640, 384);
+    brushedMetal (c, rgb (0x2b2d31), rgb (0x141517), 77u, 0.8f);
+    c.strokeRoundRect (1.0f, 1.0f, 638.0f, 382.0f, 6.0f, 2.0f, solid (frameColour));
+    c.rect (40.0f, 150.0f, 560.0f, 2.0f, solid (accent));
+
+    const float size = 64.0f;
+    drawText (c, bold, size, "MORVIK", 40.0f, 130.0f, white, 8.0f);
+    drawText (c, regular, 18.0f, "PATCH EDITOR AND LIBRARIAN", 42.0f, 184.0f, legend, 3.0f);
+    drawText (c, regular, 14.0f, "for the TAKE 5 synthesizer", 42.0f, 210.0f, tickColour, 1.0f);
+
+    // Five knob faces along the bottom, the hardware's look in small.
+    for (int i = 0; i < 5; ++i)
+        knobFace (c, 72.0f + 62.0f * (float) i, 296.0f, 22.0f, knobAngle ((float) i / 4.0f), (float) i / 4.0f);
+
+    save (c, "about_background.png", false);
+
+    Canvas e (389, 162);
+    e.roundRect (2.0f, 2.0f, 385.0f, 158.0f, 18.0f, vertical (rgb (0x3a3d42), rgb (0x1c1d20), 2.0f, 160.0f));
+    e.strokeRoundRect (2.0f, 2.0f, 385.0f, 158.0f, 18.0f, 3.0f, solid (accent));
+    drawCentred (e, bold, 60.0f, "MORVIK", 194.5f, 78.0f, white, 6.0f);
+    drawCentred (e, regular, 24.0f, "EDITOR", 194.5f, 126.0f, legend, 8.0f);
+    save (e, "about_emblem.png");
+}
+
+void makeScrollBand()
+{
+    Canvas c (153, 18);
+    c.fill (vertical (rgb (0x6e7176), rgb (0x2e3033), 0.0f, 18.0f));
+    c.rect (0.0f, 0.0f, 153.0f, 1.0f, solid (rgb (0x9a9da2)));
+    c.rect (0.0f, 17.0f, 153.0f, 1.0f, solid (rgb (0x141517)));
+    save (c, "scroll_band.png", false);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -1322,6 +1359,8 @@ int main (int argc, char** argv)
     makeGridImages();
     makeScrollImages();
     makeCheckImages();
+    makeAboutImages();
+    makeScrollBand();
 
     FT_Done_Face (regular.face);
     FT_Done_Face (bold.face);

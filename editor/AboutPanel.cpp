@@ -1,0 +1,65 @@
+#include "AboutPanel.h"
+#include "panel/SkinArt.h"
+
+AboutPanel::AboutPanel (const juce::String& versionText, int autoCloseMs)
+    : version (versionText)
+{
+    backgroundPicture = SkinArt::load ("about_background_png");
+    emblemPicture = SkinArt::load ("about_emblem_png");
+    setWantsKeyboardFocus (true);
+
+    if (autoCloseMs > 0)
+    {
+        autoCloseRunning = true;
+        startTimer (juce::jmax (1, autoCloseMs));
+    }
+}
+
+AboutPanel::~AboutPanel()
+{
+    stopTimer();
+}
+
+void AboutPanel::fitToEditor (int w, int h)
+{
+    contentX = (w - contentWidth) / 2;
+    contentY = juce::jmax (0, (h - contentHeight) / 3);
+    setBounds (0, 0, w, h);
+    setAlwaysOnTop (false);
+    setAlwaysOnTop (true);
+    toFront (false);
+}
+
+juce::String AboutPanel::versionLine() const
+{
+    return "Version " + version + " " + " - March 28, 2025";
+}
+
+void AboutPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x66000000));
+
+    const int cx = contentX, cy = contentY;
+
+    if (backgroundPicture.isValid())
+        g.drawImageAt (backgroundPicture, cx, cy);
+
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));
+    g.drawText (versionLine(), cx + 420, cy + 340, 300, 30, juce::Justification::centredLeft, true);
+
+    if (emblemPicture.isValid())
+        g.drawImage (emblemPicture, cx + 400, cy + 390, 194, 81, 0, 0, emblemPicture.getWidth(), emblemPicture.getHeight());
+}
+
+void AboutPanel::mouseDown (const juce::MouseEvent&)
+{
+    sendChangeMessage();
+}
+
+void AboutPanel::timerCallback()
+{
+    autoCloseRunning = false;
+    stopTimer();
+    sendChangeMessage();
+}

@@ -1,0 +1,196 @@
+// The key table, the keys that reach the window itself, the edit-buffer request and reload,
+// and the find-program box.
+#include "MainComp.h"
+#include "ContainerClass.h"
+#include "EditorPanel.h"
+#include "HorScrollClass.h"
+#include "core/PluginProcessor.h"
+#include "devicelink/DeviceEvent.h"
+#include "librarian/Lib_Manager_Win.h"
+#include "panel/KeyBrd.h"
+#include "panel/KeyPlayClass.h"
+#include "panel/ScrollList.h"
+#include "sequencer/SQP_win.h"
+
+#include <array>
+
+namespace
+{
+enum KeyCode
+{
+    keyReturn = 13, keyEscape = 27, keyLeft = 28, keyRight = 29, keyUp = 30, keyDown = 31,
+    keyF1 = 200, keyF2, keyF3, keyF4, keyF5, keyF6, keyF7, keyF8, keyF9, keyF10, keyF11, keyF12
+};
+
+// Kind 6: F0 01 35 06 F7.
+constexpr int editBufferRequest = 6;
+}
+
+bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool ctrlAgain)
+{
+    const int k = keyCode & 0xFF;
+
+    if (ctrl || ctrlAgain)
+    {
+        if (panelId != panelNone)
+            return false;
+
+        switch (k)
+        {
+            case 'T': case 't': reloadEditBuffer(); return true;
+            case 'R': case 'r': requestEditBuffer(); return true;
+            case 'W': case 'w': return true; // the write dialog comes with the bank view
+            case 'H': case 'h': return true;
+            case 'F': case 'f': case 'N': case 'n': showFindProgramBox(); return true;
+            default: return false;
+        }
+    }
+
+    auto stepScroller = [this, panelId] (bool vertical, int step)
+    {
+        if (panelId == panelSequencer && sequencerWindow != nullptr)
+        {
+            auto* editor = sequencerWindow->editor;
+
+            if (auto* scroller = (vertical ? editor->noteScroller : editor->stepScroller).get())
+                scroller->stepBy (step);
+        }
+    };
+
+    switch (k)
+    {
+        case keyF1: case keyF2: case keyF3: case keyF4:
+            if (panelId == panelNone && editorPanel != nullptr)
+            {
+                auto& strip = editorPanel->getScrollStrip();
+                const double share[] = { 0.0, 0.33, 0.66, 1.0 };
+                strip.setPosition ((int) ((double) strip.maximum * share[k - keyF1]));
+            }
+            return true;
+
+        case keyF5:
+            if (panelId == panelNone)
+                showLibraryWindow();
+            return true;
+
+        case keyF6: // the bank view
+        case keyF7: // the MIDI settings page
+            return true;
+
+        case keyF8:
+            if (panelId == panelNone)
+                openSequencerWindow();
+            return true;
+
+        case keyF9: case keyF10: case keyF11: case keyF12:
+            return false;
+
+        case keyLeft:
+        case keyRight:
+            stepScroller (false, k == keyLeft ? -1 : 1);
+            return true;
+
+        case keyUp:
+        case keyDown:
+            // The bank view's, the write dialog's and the library's lists come with their panels.
+            stepScroller (true, k == keyUp ? -1 : 1);
+            return true;
+
+        case keyEscape:
+            if (panelId == panelSequencer)
+                closeSequencerWindow();
+            else if (panelId == panelAbout)
+                closeAboutPanel();
+            else if (panelId == panelLibrary && libraryWindow != nullptr)
+                libraryWindow->setVisible (false);
+            return true;
+
+        case keyReturn:
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+// Keys that reach the window itself (the focus was on a grid, or nowhere after an overlay went)
+// go the key player's way with the open panel's id. Not while the find box has the keys or a
+// transfer runs.
+bool MainComp::keyPressed (const juce::KeyPress& key)
+{
+    if (keyboard == nullptr || findBoxOpen || isTransferRunning())
+        return false;
+
+    auto& player = *keyboard->keyPlayer;
+
+    if (player.hasKeyboardFocus (false))
+        return false; // it has had this key already
+
+    return player.keyPressed (key);
+}
+
+bool MainComp::keyStateChanged (bool isKeyDown)
+{
+    if (keyboard == nullptr || findBoxOpen || isTransferRunning())
+        return false;
+
+    auto& player = *keyboard->keyPlayer;
+
+    if (player.hasKeyboardFocus (false))
+        return false;
+
+    return player.keyStateChanged (isKeyDown);
+}
+
+//==============================================================================
+void MainComp::requestEditBuffer()
+{
+    device.requestDump (editBufferRequest, 0, 0);
+}
+
+void MainComp::reloadEditBuffer()
+{
+    {
+        // Written back into itself, so that everything that reads it shows it again.
+        const juce::ScopedLock sl (device.deviceLock);
+        auto& programBank = device.getProgramBank();
+        std::array<uint8_t, 4096> copy;
+        std::memcpy (copy.data(), programBank.editBufferData(), copy.size());
+        programBank.setEditBufferBytes (copy.data(), (int) copy.size());
+    }
+
+    device.postEvent (EventEditBufferLoaded);
+}
+
+//==============================================================================
+void MainComp::showFindProgramBox()
+{
+    if (findBoxOpen || isTransferRunning())
+        return;
+
+    closeOverlays();
+
+    findBoxOpen = true;
+    findBox = std::make_unique<ContainerClass> (processor);
+    addChildComponent (*findBox);
+    findBox->showOver (getWidth(), getHeight());
+    findBox->addChangeListener (this);
+    findBox->startNameSearch();
+}
+
+void MainComp::closeFindProgramBox()
+{
+    if (! findBoxOpen)
+        return;
+
+    findBoxOpen = false;
+
+    if (findBox != nullptr)
+    {
+        findBox->removeChangeListener (this);
+        // Its close request may still be on the way out of its own handlers.
+        retired.retire (std::move (findBox));
+    }
+
+    returnKeyFocus();
+}

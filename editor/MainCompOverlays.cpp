@@ -1,0 +1,167 @@
+// The about panel, notices, the library and sequencer windows and the timers that retire them.
+// One overlay at a time, and none opens while a bank transfer runs (the sequencer window is the
+// exception: it is a window of its own).
+#include "MainComp.h"
+#include "AboutPanel.h"
+#include "librarian/Lib_Manager_Win.h"
+#include "panel/KeyBrd.h"
+#include "panel/KeyPlayClass.h"
+#include "panel/MsgCont.h"
+#include "sequencer/SQP_win.h"
+
+void MainComp::closeOverlays()
+{
+    closeAboutPanel();
+}
+
+void MainComp::toggleAboutPanel (int autoCloseMs)
+{
+    if (isTransferRunning())
+        return;
+
+    if (aboutOpen)
+    {
+        closeAboutPanel();
+        return;
+    }
+
+    aboutOpen = true;
+    aboutPanel = std::make_unique<AboutPanel> (versionText, autoCloseMs);
+    addAndMakeVisible (*aboutPanel);
+    aboutPanel->fitToEditor (getWidth(), getHeight());
+    setPanelId (panelAbout);
+    aboutPanel->addChangeListener (this);
+    aboutPanel->enterModalState (false);
+
+    if (aboutPanel->isShowing())
+        aboutPanel->grabKeyboardFocus();
+}
+
+void MainComp::closeAboutPanel()
+{
+    if (! aboutOpen)
+        return;
+
+    setPanelId (panelNone);
+    aboutOpen = false;
+
+    if (aboutPanel != nullptr)
+    {
+        aboutPanel->stopTimer();
+        aboutPanel->autoCloseRunning = false;
+        aboutPanel->removeChangeListener (this);
+        // Often closed from its own click: deleted on the next turn of the message loop.
+        retired.retire (std::move (aboutPanel));
+    }
+
+    returnKeyFocus();
+}
+
+void MainComp::returnKeyFocus()
+{
+    if (keyboard != nullptr && keyboard->keyPlayer->isShowing())
+        keyboard->keyPlayer->grabKeyboardFocus();
+}
+
+void MainComp::showMessage (const juce::String& text)
+{
+    if (messageBox != nullptr)
+    {
+        messageBox->dismiss();
+        retired.retire (std::move (messageBox));
+    }
+
+    messageBox = std::make_unique<MsgCont> (text, getWidth(), getHeight());
+    addAndMakeVisible (*messageBox);
+    messageBox->addListener (this);
+}
+
+void MainComp::messageClosed (int, int)
+{
+    if (messageBox == nullptr)
+        return;
+
+    // Called from inside the box's OK button.
+    messageBox->dismiss();
+    retired.retire (std::move (messageBox));
+    returnKeyFocus();
+}
+
+void MainComp::showLibraryWindow()
+{
+    if (isTransferRunning())
+        return;
+
+    if (libraryWindow == nullptr)
+    {
+        libraryWindow = std::make_unique<Lib_Manager_Win> (processor);
+        libraryWindow->content->titleStrip->addListener (this);
+        libraryWindow->content->keyPlayer->addListener (this);
+    }
+
+    libraryWindow->setAlwaysOnTop (false);
+    libraryWindow->setVisible (true);
+    libraryWindow->toFront (true);
+}
+
+void MainComp::openSequencerWindow()
+{
+    sequencerOpen = true;
+
+    if (sequencerWindow != nullptr)
+    {
+        // Still closing: opened again once its deletion has run.
+        if (sequencerDeletionPending)
+            sequencerReopenPending = true;
+
+        timers.start (50, timerSequencerAfterDeletion, this);
+        return;
+    }
+
+    sequencerWindow = std::make_unique<SQP_win> (processor, &device);
+    sequencerWindow->editor->titleStrip->addListener (this);
+    sequencerWindow->editor->keyPlayer->addListener (this); // its arrows and Escape are ours
+    sequencerWindow->setVisible (true);
+    sequencerWindow->setAlwaysOnTop (false);
+    sequencerWindow->toFront (true);
+}
+
+void MainComp::closeSequencerWindow()
+{
+    sequencerOpen = false;
+    sequencerReopenPending = false;
+
+    if (sequencerWindow != nullptr && ! sequencerDeletionPending)
+    {
+        // The request comes from inside the window: it goes 50 ms later.
+        sequencerDeletionPending = true;
+        timers.start (50, timerDeleteSequencer, this);
+    }
+}
+
+void MainComp::timerFired (Timer_Class* timer, int code)
+{
+    timer->removeListener (this);
+
+    if (code == timerDeleteSequencer)
+    {
+        sequencerWindow.reset();
+        sequencerDeletionPending = false;
+        sequencerOpen = false;
+    }
+    else if (code == timerSequencerAfterDeletion)
+    {
+        if (! sequencerReopenPending)
+            return;
+
+        if (sequencerWindow == nullptr)
+        {
+            sequencerReopenPending = false;
+            openSequencerWindow();
+        }
+        else
+        {
+            timers.start (50, timerSequencerAfterDeletion, this);
+        }
+    }
+}
