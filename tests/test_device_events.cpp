@@ -3,6 +3,7 @@
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
 #include "support/SimulatedSynth.h"
+#include <array>
 #include "core/PluginEditor.h"
 #include "core/ProgramRecord.h"
 #include "devicelink/DeviceEvent.h"
@@ -130,7 +131,11 @@ int wheel (const WheelCnt& w) { return (int) w.value; }
 void writeEditBufferName (MidiCntrState& device, const juce::String& name)
 {
     const juce::ScopedLock sl (device.deviceLock);
-    ProgramRecord::writeName (device.getProgramBank().editBufferData() + ProgramRecord::nameOffset, name);
+    auto& programBank = device.getProgramBank();
+    std::array<uint8_t, 4096> copy;
+    programBank.copyEditBufferTo (copy.data());
+    ProgramRecord::writeName (copy.data() + ProgramRecord::nameOffset, name);
+    programBank.setEditBufferBytes (copy.data(), (int) copy.size());
 }
 }
 
