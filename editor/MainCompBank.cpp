@@ -68,8 +68,7 @@ void MainComp::toggleBankView()
         return;
     }
 
-    closeAboutPanel();
-    closeWriteDialog();
+    closeOverlays(); // the write dialog, the about panel and the other overlays
 
     bankViewOpen = true;
     savedHeight = 0;
@@ -128,8 +127,7 @@ void MainComp::toggleWriteDialog()
         return;
     }
 
-    closeAboutPanel();
-    closeBankView();
+    closeOverlays(); // the bank view, the about panel and the other overlays
 
     const int bank = device.currentBank.load(), program = device.currentProgram.load();
     auto& programBank = device.getProgramBank();
