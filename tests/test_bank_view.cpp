@@ -365,6 +365,11 @@ TEST_F (BankView, OpeningAndClosing)
     EXPECT_EQ (m.getPanelId(), MainComp::panelBankView);
     EXPECT_EQ (m.getKeyboard()->getY(), view().getBottom());
 
+    // A strip dragged down goes back under the view, not under the hidden editor panel.
+    m.getKeyboard()->setTopLeftPosition (0, view().getBottom() + 300);
+    m.placeKeyboard();
+    EXPECT_EQ (m.getKeyboard()->getY(), view().getBottom());
+
     // The keyboard strip stays put while a panel is open.
     m.toggleKeyboard();
     EXPECT_FALSE (device().keyboardShown);
