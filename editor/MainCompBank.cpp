@@ -2,7 +2,6 @@
 // during a transfer), their place in the window, their buttons, keys and change messages, the
 // program grid's clicks, the category menu and WRITE.
 #include "MainComp.h"
-#include "AppBar.h"
 #include "BankComp.h"
 #include "EditorPanel.h"
 #include "WriteSnd.h"
@@ -440,22 +439,24 @@ void MainComp::writeProgram()
 
     if (isSlot (bank, slot))
     {
+        uint8_t name[ProgramRecord::nameLength];
+        ProgramRecord::writeName (name, lcd.nameText); // 16 characters, blank-padded
+        const auto category = (uint8_t) juce::jlimit (0, 25, lcd.category);
+
         juce::Array<char> record;
         record.resize (ProgramRecord::size);
         auto* bytes = reinterpret_cast<uint8_t*> (record.getRawDataPointer());
+        juce::MemoryBlock block ((size_t) ProgramRecord::size);
 
         {
+            // One section, so that nothing stored in between is lost.
             const juce::ScopedLock sl (device.deviceLock);
-            device.getProgramBank().copyEditBufferTo (bytes);
-        }
-
-        ProgramRecord::writeName (bytes + ProgramRecord::nameOffset, lcd.nameText);
-        bytes[ProgramRecord::categoryOffset] = (uint8_t) juce::jlimit (0, 25, lcd.category);
-        const juce::MemoryBlock block (bytes, (size_t) ProgramRecord::size);
-
-        {
-            const juce::ScopedLock sl (device.deviceLock);
-            device.getProgramBank().setEditBufferBytes (bytes, ProgramRecord::size);
+            auto& programBank = device.getProgramBank();
+            programBank.copyEditBufferTo (bytes);
+            std::memcpy (bytes + ProgramRecord::nameOffset, name, sizeof (name));
+            bytes[ProgramRecord::categoryOffset] = category;
+            programBank.setEditBufferBytes (bytes, ProgramRecord::size);
+            std::memcpy (block.getData(), bytes, (size_t) ProgramRecord::size);
             device.getBank (bank)->setProgramFromBlock (slot, block);
         }
 
