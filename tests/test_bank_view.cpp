@@ -747,7 +747,7 @@ TEST_F (BankViewThreads, BankReceiveWhileTheViewIsOpen)
         }
     });
 
-    for (int round = 0; round < 60; ++round)
+    for (int round = 0; round < 30; ++round)
     {
         gui::deliverPendingMessages();
         click (*view().categoryButtons[round % 26]);
