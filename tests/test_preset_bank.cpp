@@ -215,6 +215,31 @@ TEST_F (PresetBank, SavedFilesLoadIntoAnotherProcessor)
     EXPECT_TRUE (rig.sent().empty());
 }
 
+// A name the chooser got without its extension is asked about before it replaces a file.
+TEST_F (PresetBank, AppendedExtensionOverAFileAsksFirst)
+{
+    presets().setProgramName (0, "");
+    rig.processor->setCurrentProgram (0);
+    fromMenu (PresetBankSave, PresetMenuSavePreset);
+    EXPECT_EQ (choosers.last().startFile.getFileName(), "Untitled.fxp");
+
+    const auto existing = dir.write ("Mine.fxp", "old", 3);
+    choosers.choose (dir.file ("Mine"));
+    ASSERT_TRUE (page->isRenameShown());
+    EXPECT_EQ (page->renameInput->messageLabel->getText(), "Replace Mine.fxp?");
+    EXPECT_FALSE (page->renameInput->textEditor->isVisible());
+    answer (*page->renameInput, "CANCEL");
+    EXPECT_EQ (existing.getSize(), 3);
+
+    dir.write ("Mine.fxb", "old", 3);
+    fromMenu (PresetBankSave, PresetMenuSaveBank);
+    choosers.choose (dir.file ("Mine"));
+    ASSERT_TRUE (page->isRenameShown());
+    answer (*page->renameInput, "OK");
+    EXPECT_EQ (dir.file ("Mine.fxb").getSize(), 528409);
+    EXPECT_EQ (existing.getSize(), 3);
+}
+
 // Only the exact state sizes, bare or inside the chunk wrapper with a chunk of that size, load.
 TEST_F (PresetBank, StateFilesLoadOnlyAtTheirExactSize)
 {
@@ -623,6 +648,43 @@ TEST_F (LibraryWindow, LayoutTabsAndParkedPages)
     EXPECT_EQ (library->list->store.getNumRecords(), 3); // not read again
     gui::Mouse (c.getTab (0)).press (5, 5);
     EXPECT_EQ (c.getPresetBankPage()->list->getSelectedRow(), 4);
+}
+
+// Up and Down with the library window's panel id step the library list once that page exists.
+TEST_F (LibraryWindow, UpAndDownStepTheLibraryList)
+{
+    auto& link = rig.processor->getDeviceLink();
+    link.setSettingsInt (20, 1000);
+    link.setSettingsInt (24, 560);
+    link.splashShown = true;
+    window.reset();
+
+    MorvikAudioProcessorEditor editor (*rig.processor);
+    gui::deliverPendingMessages();
+    auto* main = editor.getMainComp();
+    main->showLibraryWindow();
+    auto& c = *main->getLibraryWindow()->content;
+    EXPECT_TRUE (main->keyCommand (110, 31, false, false, false, false)); // no library page yet: taken
+
+    c.showLibraryTab();
+    auto& list = *c.getLibraryPage()->list;
+    for (int seed : { 1, 2, 3 })
+    {
+        list.store.parseRecords (makeRecord (seed), 0);
+        list.commitImport (true);
+    }
+    ASSERT_EQ (list.getRowCount(), 3);
+
+    main->keyCommand (110, 31, false, false, false, false);
+    EXPECT_EQ (list.getSelectedRow(), 0);
+    main->keyCommand (110, 31, false, false, false, false);
+    main->keyCommand (110, 31, false, false, false, false);
+    main->keyCommand (110, 31, false, false, false, false);
+    EXPECT_EQ (list.getSelectedRow(), 2);
+    main->keyCommand (110, 30, false, false, false, false);
+    EXPECT_EQ (list.getSelectedRow(), 1);
+    // The selected record became the current program.
+    EXPECT_EQ (rig.processor->getDeviceLink().getProgramBank().getEditBufferBlock(), juce::MemoryBlock (list.store.record (1), (size_t) R));
 }
 
 TEST_F (LibraryWindow, EscapeCloseBoxDoneAndDoubleClickSendTheCloseCode)
