@@ -257,7 +257,7 @@ void measurePresetBank (const juce::File& folder, int runs)
 {
     std::printf ("library window and preset bank page, %d runs\n", runs);
 
-    Row open { "first opening to first paint (set-current dialog shown)", {} };
+    Row open { "first window opening to first paint, dialog shown", {} };
     Row listPaint { "preset list repaint", {} };
     Row saveBank { "save a .fxb (528,409 bytes, atomic)", {} };
     Row loadBank { "load a .fxb", {} };

@@ -40,13 +40,16 @@ void MainComp::showLibraryWindow()
 
 void MainComp::showCurrentPresetInLibrary()
 {
-    if (libraryWindow == nullptr || ! libraryWindow->content->isPresetBankPageVisible())
+    // A hidden preset page follows too, so it shows the right row when its tab comes back.
+    auto* page = libraryWindow != nullptr ? libraryWindow->content->getPresetBankPage() : nullptr;
+
+    if (page == nullptr)
         return;
 
     if (device.currentPreset.load() < 0)
         device.currentPreset = 0;
 
-    libraryWindow->content->getPresetBankPage()->list->showRow (processor->getCurrentProgram());
+    page->list->showRow (processor->getCurrentProgram());
 }
 
 void MainComp::stepLibraryList (int step)

@@ -85,8 +85,8 @@ public:
     ~Lib_Manager_Win() override;
 
     void closeButtonPressed() override { setVisible (false); }
+    // The content covers the window; nothing of its own to paint.
     void paint (juce::Graphics&) override {}
-    void resized() override { juce::DocumentWindow::resized(); }
 
     Lib_Manager_Comp* content = nullptr; // owned as the content
 
