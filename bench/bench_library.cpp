@@ -305,11 +305,11 @@ void measurePresetBank (const juce::File& folder, int runs)
             loadBank.ms.push_back (now() - t);
 
             t = now();
-            page.copyBankToPresets (*processor.getDeviceLink().getBank (run % 32), 16);
+            page.list->copyBankToPresets (*processor.getDeviceLink().getBank (run % 32), 16);
             deviceBank.ms.push_back (now() - t);
 
             t = now();
-            page.importSysexBankFrom (syx);
+            page.list->importSysexBankFrom (syx);
             sysexBank.ms.push_back (now() - t);
         }
     }

@@ -201,7 +201,7 @@ void Plugin_Bank::showLoadMenu()
             self->importSysexBankFile();
         else if (chosen >= PresetMenuFirstDeviceBank && chosen < PresetMenuFirstDeviceBank + 32 && self->processor != nullptr)
             if (auto* bank = self->processor->getDeviceLink().getBank (chosen - PresetMenuFirstDeviceBank))
-                self->copyBankToPresets (*bank, 16);
+                self->list->copyBankToPresets (*bank, 16);
 
         self->listRepaint();
     });
@@ -233,51 +233,15 @@ bool Plugin_Bank::loadStateFile (int kind, bool bank)
 
 bool Plugin_Bank::importSysexBankFile()
 {
-    return fileMan.showChooser (FileMan::openMode, 3, {}, [self = SafePointer<Plugin_Bank> (this)] (bool chosen)
+    return list->importSysexBankFile (fileMan, [self = SafePointer<Plugin_Bank> (this)] (FileRefusal why)
     {
-        if (self == nullptr || ! chosen)
+        if (self == nullptr)
             return;
 
-        const auto why = self->importSysexBankFrom (juce::File (self->fileMan.chosenPath));
         self->showStatus (why == FileRefusal::none ? juce::String()
                                                    : juce::String (why == FileRefusal::tooLarge ? "File too large" : "No program in the file"));
         self->listRepaint();
     });
-}
-
-FileRefusal Plugin_Bank::importSysexBankFrom (const juce::File& file)
-{
-    DSI_Program dumps;
-    FileRefusal why = FileRefusal::none;
-
-    if (! FileMan::readProgramBankSysex (file, dumps, why))
-        return why == FileRefusal::none ? FileRefusal::noProgram : why;
-
-    // A temporary bank holds every dump of the file; only the first 128 have a preset.
-    Bank_Program scratch ("scratch", 16, false);
-    const int n = dumps.dumpCount;
-    scratch.importSysEx (std::move (dumps.data));
-    copyBankToPresets (scratch, juce::jmin (n, presetCount));
-    return FileRefusal::none;
-}
-
-void Plugin_Bank::copyBankToPresets (const Bank_Program& bank, int count)
-{
-    if (processor == nullptr)
-        return;
-
-    auto& device = processor->getDeviceLink();
-    auto& presets = device.getProgramBank();
-    juce::MemoryBlock record ((size_t) Bank_Program::recordSize);
-    count = juce::jlimit (0, presetCount, count);
-
-    // One slot per lock: the audio thread reads the edit buffer meanwhile.
-    for (int i = 0; i < count; ++i)
-    {
-        const juce::ScopedLock sl (device.deviceLock);
-        bank.copyProgramTo (i, static_cast<uint8_t*> (record.getData()));
-        presets.setProgramFromBlock (i, record);
-    }
 }
 
 //==============================================================================

@@ -60,10 +60,6 @@ public:
     bool savePresetFile();
     bool saveBankFile();
     bool importSysexBankFile();
-    // Every program dump of a SysEx file, the first 128 into presets 0 .. n - 1.
-    FileRefusal importSysexBankFrom (const juce::File& file);
-    // The first `count` programs of a bank (one slot per lock) into presets 0 .. count - 1.
-    void copyBankToPresets (const Bank_Program& bank, int count);
 
     void renameSelected();
     void showRenameInput (const juce::String& message, const juce::String& name, int category,

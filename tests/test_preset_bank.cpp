@@ -802,7 +802,7 @@ TEST_F (PresetBankThreads, DeviceBankIntoPresetsWhileAudioReadsAndHostSaves)
     });
 
     for (int round = 0; round < 40; ++round)
-        page->copyBankToPresets (*device().getBank (round % 32), 16);
+        page->list->copyBankToPresets (*device().getBank (round % 32), 16);
 
     while (saves.load() < 2)
         std::this_thread::yield();
