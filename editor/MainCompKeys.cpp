@@ -48,6 +48,9 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
 
     auto stepScroller = [this, panelId] (bool vertical, int step)
     {
+        if (vertical && panelId == panelLibrary)
+            stepLibraryList (step);
+
         if (panelId == panelSequencer && sequencerWindow != nullptr)
         {
             auto* editor = sequencerWindow->editor;
@@ -95,11 +98,8 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
 
         case keyUp:
         case keyDown:
-            // The bank view's and the write dialog's lists come with their panels.
-            if (panelId == panelLibrary)
-                stepLibraryList (k == keyUp ? -1 : 1);
-            else
-                stepScroller (true, k == keyUp ? -1 : 1);
+            // The bank view's, the write dialog's and the library's lists come with their panels.
+            stepScroller (true, k == keyUp ? -1 : 1);
             return true;
 
         case keyEscape:
