@@ -7,6 +7,8 @@
 #include "core/ProgramRecord.h"
 #include "core/PluginProcessor.h"
 #include "librarian/LibClass.h"
+#include "librarian/Lib_Manager_Win.h"
+#include "librarian/Plugin_Bank.h"
 #include "librarian/LibraryStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/Fonts.h"
@@ -247,6 +249,80 @@ void measurePage (int count, int runs)
     print (wheel);
     defaultFile.deleteFile();
 }
+
+// The library window and its preset bank page: first opening to first paint (the set-current
+// dialog included), list repaint, ".fxb" save and load, a device bank and a 128-dump SysEx bank
+// file into the presets.
+void measurePresetBank (const juce::File& folder, int runs)
+{
+    std::printf ("library window and preset bank page, %d runs\n", runs);
+
+    Row open { "first window opening to first paint, dialog shown", {} };
+    Row listPaint { "preset list repaint", {} };
+    Row saveBank { "save a .fxb (528,409 bytes, atomic)", {} };
+    Row loadBank { "load a .fxb", {} };
+    Row deviceBank { "device bank into presets 0-15", {} };
+    Row sysexBank { "128-dump SysEx bank file into presets", {} };
+
+    MorvikAudioProcessor processor;
+    juce::Image windowImage (juce::Image::ARGB, 1000, 620, true);
+    juce::Image listImage (juce::Image::ARGB, 334, 510, true);
+    const auto fxb = folder.getChildFile ("bench.fxb");
+    const auto syx = folder.getChildFile ("bench128.syx");
+    writeBankFile (syx, 128, 30000000);
+
+    for (int run = 0; run < runs; ++run)
+    {
+        auto t = now();
+        {
+            Lib_Manager_Win window (&processor);
+            window.content->setSize (1000, 620);
+            window.content->showPresetBankTab();
+            window.content->getPresetBankPage()->showSetCurrentDialog();
+            juce::Graphics g (windowImage);
+            window.content->paintEntireComponent (g, true);
+            open.ms.push_back (now() - t);
+
+            auto& page = *window.content->getPresetBankPage();
+
+            t = now();
+            {
+                juce::Graphics lg (listImage);
+                page.list->paintEntireComponent (lg, true);
+            }
+            listPaint.ms.push_back (now() - t);
+
+            t = now();
+            processor.saveBankStateFile (fxb.getFullPathName());
+            saveBank.ms.push_back (now() - t);
+
+            t = now();
+            if (! processor.loadBankStateFile (fxb.getFullPathName()))
+            {
+                std::printf ("  the saved .fxb did not load\n");
+                std::exit (1);
+            }
+            loadBank.ms.push_back (now() - t);
+
+            t = now();
+            page.list->copyBankToPresets (*processor.getDeviceLink().getBank (run % 32), 16);
+            deviceBank.ms.push_back (now() - t);
+
+            t = now();
+            page.list->importSysexBankFrom (syx);
+            sysexBank.ms.push_back (now() - t);
+        }
+    }
+
+    print (open);
+    print (listPaint);
+    print (saveBank);
+    print (loadBank);
+    print (deviceBank);
+    print (sysexBank);
+    fxb.deleteFile();
+    syx.deleteFile();
+}
 }
 
 int main (int argc, char** argv)
@@ -264,5 +340,6 @@ int main (int argc, char** argv)
     const ScopedDefaultFonts fonts;
     measurePage (10000, runs);
     measurePage (100000, runs);
+    measurePresetBank (settings.folder, runs);
     return 0;
 }

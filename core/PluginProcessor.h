@@ -66,9 +66,9 @@ public:
     static juce::String bankStateHeader();
     static void makeProgramState (const char* program, juce::MemoryBlock& dest);
     bool loadBankStateFile (const juce::String& path);
-    void loadProgramStateFile (const juce::String& path);
-    void saveBankStateFile (const juce::String& path);
-    void saveProgramStateFile (const juce::String& path);
+    bool loadProgramStateFile (const juce::String& path);
+    bool saveBankStateFile (const juce::String& path);
+    bool saveProgramStateFile (const juce::String& path);
 
     using juce::AudioProcessor::getParameterName;
     using juce::AudioProcessor::getParameterText;

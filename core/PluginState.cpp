@@ -124,58 +124,97 @@ void MorvikAudioProcessor::setCurrentProgramStateInformation (const void* data, 
 //==============================================================================
 namespace
 {
-// Preset files hold a state and perhaps trailing bytes; anything far larger is not one.
-constexpr juce::int64 maxStateFileSize = 16 * 1024 * 1024;
+// The wrapper adds a fixed head before the chunk: 60 bytes for a program, 160 for a bank.
+constexpr int wrappedProgramHead = 60, wrappedBankHead = 160;
+constexpr juce::int64 maxStateFileSize = PluginState::bankStateSize + wrappedBankHead;
 
 juce::File stateFile (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
+
+uint32_t bigEndianAt (const uint8_t* p) noexcept
+{
+    return ((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | (uint32_t) p[3];
+}
+
+uint32_t fourCC (const char (&code)[5]) noexcept
+{
+    return bigEndianAt (reinterpret_cast<const uint8_t*> (code));
+}
+}
+
+const uint8_t* findStateBytes (const juce::MemoryBlock& file, bool bank) noexcept
+{
+    const auto size = (juce::int64) file.getSize();
+    const auto* bytes = static_cast<const uint8_t*> (file.getData());
+    const int stateSize = bank ? PluginState::bankStateSize : PluginState::programStateSize;
+    const int head = bank ? wrappedBankHead : wrappedProgramHead;
+
+    if (size == stateSize)
+        return bytes;
+
+    // The published chunk wrapper, holding a chunk of exactly the state's size.
+    if (size != head + stateSize)
+        return nullptr;
+
+    if (bigEndianAt (bytes) != fourCC ("CcnK")
+        || bigEndianAt (bytes + 8) != (bank ? fourCC ("FBCh") : fourCC ("FPCh"))
+        || bigEndianAt (bytes + head - 4) != (uint32_t) stateSize)
+        return nullptr;
+
+    return bytes + head;
+}
+
+namespace
+{
+juce::MemoryBlock readStateFile (const juce::String& path)
+{
+    const auto file = stateFile (path);
+    return file.existsAsFile() ? readFileUpTo (file, maxStateFileSize) : juce::MemoryBlock();
+}
 }
 
 bool MorvikAudioProcessor::loadBankStateFile (const juce::String& path)
 {
-    const auto file = stateFile (path);
+    const auto bytes = readStateFile (path);
+    const auto* state = findStateBytes (bytes, true);
 
-    if (! file.existsAsFile())
+    if (state == nullptr)
         return false;
 
-    const auto bytes = readFileUpTo (file, maxStateFileSize);
-
-    if (bytes.isEmpty())
-        return false;
-
-    setStateInformation (bytes.getData(), (int) bytes.getSize());
+    setStateInformation (state, PluginState::bankStateSize);
     return true;
 }
 
-void MorvikAudioProcessor::loadProgramStateFile (const juce::String& path)
+bool MorvikAudioProcessor::loadProgramStateFile (const juce::String& path)
 {
-    const auto file = stateFile (path);
+    const auto bytes = readStateFile (path);
+    const auto* state = findStateBytes (bytes, false);
 
-    if (! file.existsAsFile())
-        return;
+    if (state == nullptr)
+        return false;
 
-    const auto bytes = readFileUpTo (file, maxStateFileSize);
-    setCurrentProgramStateInformation (bytes.getData(), (int) bytes.getSize());
+    setCurrentProgramStateInformation (state, PluginState::programStateSize);
+    return true;
 }
 
-void MorvikAudioProcessor::saveBankStateFile (const juce::String& path)
+bool MorvikAudioProcessor::saveBankStateFile (const juce::String& path)
 {
     juce::MemoryBlock bytes;
     getStateInformation (bytes);
     const auto file = stateFile (path);
 
-    if (file != juce::File() && ! file.isDirectory())
-        replaceFileAtomically (file, bytes.getData(), bytes.getSize());
+    return file != juce::File() && ! file.isDirectory()
+           && replaceFileAtomically (file, bytes.getData(), bytes.getSize());
 }
 
-void MorvikAudioProcessor::saveProgramStateFile (const juce::String& path)
+bool MorvikAudioProcessor::saveProgramStateFile (const juce::String& path)
 {
     juce::MemoryBlock bytes;
     getCurrentProgramStateInformation (bytes);
     const auto file = stateFile (path);
 
-    if (file != juce::File() && ! file.isDirectory())
-        replaceFileAtomically (file, bytes.getData(), bytes.getSize());
+    return file != juce::File() && ! file.isDirectory()
+           && replaceFileAtomically (file, bytes.getData(), bytes.getSize());
 }

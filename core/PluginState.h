@@ -17,3 +17,8 @@ namespace PluginState
     constexpr int bankStateSize = bankHeaderSize + (programCount + 1) * recordSize + 1;  // 528,409
     constexpr int programStateSize = programHeaderSize + recordSize;                      // 4,124
 }
+
+// The state inside a preset (bank ? ".fxb" : ".fxp") file's bytes: the whole file at exactly the
+// state's size, or the chunk of the published wrapper when that chunk has exactly that size.
+// nullptr for anything else.
+const uint8_t* findStateBytes (const juce::MemoryBlock& file, bool bank) noexcept;

@@ -88,12 +88,18 @@ public:
     void closeAboutPanel();
     void showMessage (const juce::String& text);
     void messageClosed (int tag, int buttonId) override;
-    void showLibraryWindow();
     void openSequencerWindow();
     void closeSequencerWindow();
     void timerFired (Timer_Class* timer, int code) override;
     // After an overlay closes the keyboard strip's key player has the keys again.
     void returnKeyFocus();
+
+    // The library window (MainCompLibrary.cpp)
+    void showLibraryWindow();
+    // The preset list follows the current program; a missing index becomes 0.
+    void showCurrentPresetInLibrary();
+    // Up/Down in the library window step its library list once that page exists.
+    void stepLibraryList (int step);
 
     // Routing (MainCompRouting.cpp)
     void runCommand (int command);

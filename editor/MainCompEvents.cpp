@@ -134,11 +134,7 @@ void MainComp::handleStatusEvent (int code)
             break;
 
         case 0x500:
-            // The preset bank page shows the current preset; until it exists only a missing
-            // index is made 0 for it.
-            if (libraryWindow != nullptr && libraryWindow->content->isPresetBankPageVisible())
-                if (device.currentPreset.load() < 0)
-                    device.currentPreset = 0;
+            showCurrentPresetInLibrary();
             break;
 
         default:

@@ -52,6 +52,9 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
 
     auto stepScroller = [this, panelId] (bool vertical, int step)
     {
+        if (vertical && panelId == panelLibrary)
+            stepLibraryList (step);
+
         if (panelId == panelSequencer && sequencerWindow != nullptr)
         {
             auto* editor = sequencerWindow->editor;

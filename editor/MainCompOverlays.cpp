@@ -90,23 +90,6 @@ void MainComp::messageClosed (int, int)
     returnKeyFocus();
 }
 
-void MainComp::showLibraryWindow()
-{
-    if (isTransferRunning())
-        return;
-
-    if (libraryWindow == nullptr)
-    {
-        libraryWindow = std::make_unique<Lib_Manager_Win> (processor);
-        libraryWindow->content->titleStrip->addListener (this);
-        libraryWindow->content->keyPlayer->addListener (this);
-    }
-
-    libraryWindow->setAlwaysOnTop (false);
-    libraryWindow->setVisible (true);
-    libraryWindow->toFront (true);
-}
-
 void MainComp::openSequencerWindow()
 {
     sequencerOpen = true;

@@ -67,7 +67,7 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void MainComp::windowToolCode (WinMovCan* sender, int code)
 {
-    if (libraryWindow != nullptr && sender == libraryWindow->content->titleStrip.get())
+    if (libraryWindow != nullptr && sender == libraryWindow->content->getTitleStrip())
     {
         if (code == WindowToolMinimise)
             DisplayArea::minimise (*libraryWindow);

@@ -1,5 +1,6 @@
 #include "Plugin_File.h"
 #include "core/Bank_Program.h"
+#include "core/DSI_Program.h"
 #include "core/PluginProcessor.h"
 
 Plugin_File::Plugin_File (MorvikAudioProcessor* p) : processor (p) {}
@@ -93,4 +94,56 @@ void Plugin_File::dragBelowList()
 void Plugin_File::doubleClicked()
 {
     listeners.call ([] (PlugFileListener& l) { l.rowDoubleClicked (0, 0); });
+}
+
+void Plugin_File::copyBankToPresets (const Bank_Program& bank, int count)
+{
+    if (processor == nullptr)
+        return;
+
+    auto& device = processor->getDeviceLink();
+    auto& presets = device.getProgramBank();
+    juce::MemoryBlock record ((size_t) Bank_Program::recordSize);
+    count = juce::jlimit (0, (int) MorvikAudioProcessor::numPrograms, count);
+
+    // One slot per lock: the audio thread reads the edit buffer meanwhile.
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::ScopedLock sl (device.deviceLock);
+        bank.copyProgramTo (i, static_cast<uint8_t*> (record.getData()));
+        presets.setProgramFromBlock (i, record);
+    }
+
+    requestRepaint();
+}
+
+FileRefusal Plugin_File::importSysexBankFrom (const juce::File& file)
+{
+    DSI_Program dumps;
+    FileRefusal why = FileRefusal::none;
+
+    if (! FileMan::readProgramBankSysex (file, dumps, why))
+        return why == FileRefusal::none ? FileRefusal::noProgram : why;
+
+    // A temporary bank holds every dump of the file; only the first 128 have a preset.
+    Bank_Program scratch ("scratch", 16, false);
+    const int n = dumps.dumpCount;
+    scratch.importSysEx (std::move (dumps.data));
+    copyBankToPresets (scratch, juce::jmin (n, (int) MorvikAudioProcessor::numPrograms));
+    return FileRefusal::none;
+}
+
+bool Plugin_File::importSysexBankFile (FileMan& chooser, std::function<void (FileRefusal)> done)
+{
+    return chooser.showChooser (FileMan::openMode, 3, {},
+                                [self = juce::Component::SafePointer<Plugin_File> (this), &chooser, done = std::move (done)] (bool chosen)
+    {
+        if (! chosen || self == nullptr)
+            return;
+
+        const auto why = self->importSysexBankFrom (juce::File (chooser.chosenPath));
+
+        if (done)
+            done (why);
+    });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "librarian/FileMan.h"
 #include "librarian/ProgramList.h"
 #include "panel/WidgetListeners.h"
 
 class MorvikAudioProcessor;
+class Bank_Program;
 
 // Codes the preset list tells its page; the value is always 0.
 enum PlugFileCode { PlugFileRowSelected = 65, PlugFileCategoryMenu = 88, PlugFileRowMenu = 90 };
@@ -38,6 +40,14 @@ public:
     void showRow (int row);
     // Selects a row, scrolls it into view one row at a time and tells 65.
     void selectRow (int row);
+
+    // The first `count` programs of a bank into presets 0 .. count - 1, one slot per lock.
+    void copyBankToPresets (const Bank_Program& bank, int count);
+    // Every program dump of a SysEx file, the first 128 into presets 0 .. n - 1.
+    FileRefusal importSysexBankFrom (const juce::File& file);
+    // The open chooser for program bank files, then importSysexBankFrom; done only when a file
+    // was chosen. The chooser is the caller's and outlives this list.
+    bool importSysexBankFile (FileMan& chooser, std::function<void (FileRefusal)> done);
 
     int selectedRow = -1;
     int selectedProgram = -1;

@@ -375,10 +375,10 @@ TEST_F (MenuBar, ToolButtonReleaseAnywhereOpensTheLibraryWindow)
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->content->getBounds().getWidth(), 1000);
-    EXPECT_EQ (window->content->keyPlayer->panelId, 110);
+    EXPECT_EQ (window->content->getKeyPlayer()->panelId, 110);
 
     // Its close code only hides it; the next press shows the same window.
-    main->windowToolCode (window->content->titleStrip.get(), WindowToolClose);
+    main->windowToolCode (window->content->getTitleStrip(), WindowToolClose);
     EXPECT_FALSE (window->isVisible());
     click (tool);
     EXPECT_EQ (main->getLibraryWindow(), window);
