@@ -4,6 +4,7 @@
 // scales 1.0 and 0.5, and whole repaints of the window at scale 1 (from the caches, and with
 // every section redrawn).
 // Usage: morvik_bench_main_window [runs]
+#include "BenchEditor.h"
 #include "BenchSettings.h"
 #include "BenchTiming.h"
 #include "core/PluginEditor.h"
@@ -24,15 +25,9 @@ namespace
 {
 using bench::deliverMessages;
 using bench::now;
+using bench::openEditor;
 
 void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 34, 2 }); }
-
-std::unique_ptr<MorvikAudioProcessorEditor> openEditor (MorvikAudioProcessor& processor)
-{
-    auto editor = std::make_unique<MorvikAudioProcessorEditor> (processor);
-    deliverMessages();
-    return editor;
-}
 
 template <typename Step>
 std::vector<double> timeRuns (int runs, Step&& step)

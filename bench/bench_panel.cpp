@@ -1,6 +1,7 @@
 // Times the front panel: building the editor (the first open in a process decodes the images,
 // every open builds the 21 sections) and repainting the whole panel at scales 1.0 and 0.5.
 // Usage: morvik_bench_panel [runs]
+#include "BenchEditor.h"
 #include "BenchSettings.h"
 #include "BenchTiming.h"
 #include "core/PluginEditor.h"
@@ -20,15 +21,9 @@ namespace
 {
 using bench::deliverMessages;
 using bench::now;
+using bench::openEditor;
 
 void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 26, 2 }); }
-
-std::unique_ptr<MorvikAudioProcessorEditor> openEditor (MorvikAudioProcessor& processor)
-{
-    auto editor = std::make_unique<MorvikAudioProcessorEditor> (processor);
-    deliverMessages();
-    return editor;
-}
 }
 
 int main (int argc, char** argv)
