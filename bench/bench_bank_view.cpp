@@ -4,6 +4,7 @@
 // and opening the write dialog.
 // Usage: morvik_bench_bank_view [runs]
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/BankComp.h"
@@ -20,31 +21,17 @@
 #include <cstdlib>
 #include <vector>
 
-namespace juce
-{
-// The framework's one-message dispatch (modal loops are compiled out).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
+using bench::deliverMessages;
+using bench::now;
 
-void deliverMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-}
-
-void report (const char* what, std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    std::printf ("  %-40s min %8.3f ms   median %8.3f ms   max %8.3f ms\n", what, ms.front(), ms[ms.size() / 2], ms.back());
-}
+void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 40, 3 }); }
 }
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
+    const int runs = bench::runsFromArgs (argc, argv, 20);
     juce::ScopedJuceInitialiser_GUI juce;
     ScopedDefaultFonts fonts;
 

@@ -2,6 +2,7 @@
 // settings folder: construction reads the 2 MB file, destruction writes it back.
 // Usage: morvik_bench_device [runs]
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/PluginProcessor.h"
 #include "platform/InMemoryMidiPorts.h"
 #include "platform/MidiPorts.h"
@@ -25,11 +26,11 @@ Times measure (int runs)
 
     for (int i = 0; i < runs; ++i)
     {
-        const double start = juce::Time::getMillisecondCounterHiRes();
+        const double start = bench::now();
         auto processor = std::make_unique<MorvikAudioProcessor>();
-        const double built = juce::Time::getMillisecondCounterHiRes();
+        const double built = bench::now();
         processor.reset();
-        const double destroyed = juce::Time::getMillisecondCounterHiRes();
+        const double destroyed = bench::now();
 
         t.build.push_back (built - start);
         t.destroy.push_back (destroyed - built);
@@ -38,17 +39,12 @@ Times measure (int runs)
     return t;
 }
 
-void report (const char* what, std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    std::printf ("  %-12s min %7.2f ms   median %7.2f ms   max %7.2f ms\n",
-                 what, ms.front(), ms[ms.size() / 2], ms.back());
-}
+void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 12, 2, 7 }); }
 }
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
+    const int runs = bench::runsFromArgs (argc, argv, 20);
     juce::ScopedJuceInitialiser_GUI juce;
 
     const BenchSettingsFolder settings;

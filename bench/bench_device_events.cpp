@@ -3,6 +3,7 @@
 // codes, opening the find box (512 names read and sorted) and one search keystroke.
 // Usage: morvik_bench_device_events [runs]
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "devicelink/DeviceEvent.h"
@@ -18,31 +19,17 @@
 #include <cstdlib>
 #include <vector>
 
-namespace juce
-{
-// The framework's one-message dispatch (modal loops are compiled out).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
+using bench::deliverMessages;
+using bench::now;
 
-void deliverMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-}
-
-void report (const char* what, std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    std::printf ("  %-34s min %8.3f ms   median %8.3f ms   max %8.3f ms\n", what, ms.front(), ms[ms.size() / 2], ms.back());
-}
+void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 34, 3 }); }
 }
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
+    const int runs = bench::runsFromArgs (argc, argv, 20);
     juce::ScopedJuceInitialiser_GUI juce;
     ScopedDefaultFonts fonts;
 

@@ -1,6 +1,7 @@
 // Times the program dump conversion and the receive of all 512 programs from a simulated
 // synthesizer that answers at once.
 // Usage: morvik_bench_dumps [runs]
+#include "BenchTiming.h"
 #include "core/DSI_Program.h"
 #include "support/SimulatedSynth.h"
 
@@ -17,13 +18,8 @@ namespace
 // One dump of 4695 bytes at 31,250 baud, ten bits a byte.
 constexpr double wireMsPerDump = 4695.0 * 10.0 / 31.25;
 
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
-
-double median (std::vector<double> v)
-{
-    std::sort (v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
+using bench::now;
 
 void benchConversion (int runs)
 {
@@ -141,7 +137,7 @@ void benchReceive (int runs)
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
+    const int runs = bench::runsFromArgs (argc, argv, 5);
     juce::ScopedJuceInitialiser_GUI juce;
 
     benchConversion (runs);

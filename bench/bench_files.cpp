@@ -1,7 +1,9 @@
 // Times reading a SysEx bank file: read, scan for program dumps and unpack them into a
 // temporary bank, for a 512-dump file (2.4 MB) and a 14,000-dump file (just under 64 MiB).
 // Usage: morvik_bench_files [runs]
+#include "BenchDumps.h"
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/Bank_Program.h"
 #include "core/DSI_Program.h"
 #include "librarian/FileMan.h"
@@ -26,11 +28,7 @@ juce::File writeBankFile (const juce::File& file, int dumps)
         for (int b = 0; b < record.size(); ++b)
             record.set (b, (char) ((b * 7 + i) & 0xFF));
 
-        const auto edit = DSI_Program::packDsiData (record);
-        const char head[] = { (char) 0xF0, 0x01, 0x35, 0x02, (char) ((i / 16) % 32), (char) (i % 16) };
-        out.write (head, sizeof (head));
-        out.write (edit.getRawDataPointer() + 4, DSI_Program::packedSize);
-        out.writeByte ((char) 0xF7);
+        bench::writeProgramDump (out, record, i);
     }
 
     file.replaceWithData (out.getData(), out.getDataSize());
@@ -42,11 +40,7 @@ struct Times
     std::vector<double> read, scan, unpack;
 };
 
-void report (const char* what, std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    std::printf ("  %-8s min %8.2f ms   median %8.2f ms\n", what, ms.front(), ms[ms.size() / 2]);
-}
+void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 8, 2, 8, false }); }
 
 void measure (const juce::File& file, int expected, int runs, double targetMs)
 {
@@ -55,17 +49,17 @@ void measure (const juce::File& file, int expected, int runs, double targetMs)
 
     for (int r = 0; r < runs; ++r)
     {
-        const double start = juce::Time::getMillisecondCounterHiRes();
+        const double start = bench::now();
         auto bytes = FileMan::readFile (file);
-        const double read = juce::Time::getMillisecondCounterHiRes();
+        const double read = bench::now();
         juce::Array<char> fileBytes (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
         bytes.reset();
         DSI_Program dumps;
         const int found = dumps.countDumps (std::move (fileBytes));
-        const double scanned = juce::Time::getMillisecondCounterHiRes();
+        const double scanned = bench::now();
         Bank_Program temporary ("", 16, false);
         temporary.importSysEx (dumps.data);
-        const double unpacked = juce::Time::getMillisecondCounterHiRes();
+        const double unpacked = bench::now();
 
         if (found != expected || temporary.getNumPrograms() != expected)
         {
@@ -89,7 +83,7 @@ void measure (const juce::File& file, int expected, int runs, double targetMs)
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 7;
+    const int runs = bench::runsFromArgs (argc, argv, 7);
     juce::ScopedJuceInitialiser_GUI juce;
     const BenchSettingsFolder settings;
 

@@ -2,7 +2,9 @@
 // (41 MB and 410 MB files) in a temporary settings folder: min and median of several runs per
 // operation.
 // Usage: morvik_bench_library [runs]
+#include "BenchDumps.h"
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/DSI_Program.h"
 #include "core/ProgramRecord.h"
 #include "core/PluginProcessor.h"
@@ -60,17 +62,14 @@ void writeBankFile (const juce::File& file, int dumps, int firstSeed)
     for (int i = 0; i < dumps; ++i)
     {
         makeRecord (reinterpret_cast<uint8_t*> (record.getRawDataPointer()), firstSeed + i);
-        const auto edit = DSI_Program::packDsiData (record);
-        const char head[] = { (char) 0xF0, 0x01, 0x35, 0x02, (char) ((i / 16) % 32), (char) (i % 16) };
-        out.write (head, sizeof (head));
-        out.write (edit.getRawDataPointer() + 4, DSI_Program::packedSize);
-        out.writeByte ((char) 0xF7);
+        bench::writeProgramDump (out, record, i);
     }
 
     file.replaceWithData (out.getData(), out.getDataSize());
 }
 
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
+using bench::median;
+using bench::now;
 
 struct Row
 {
@@ -83,12 +82,6 @@ void print (const Row& row, const char* extra = "")
     auto ms = row.ms;
     std::sort (ms.begin(), ms.end());
     std::printf ("  %-52s min %9.2f ms   median %9.2f ms%s\n", row.name, ms.front(), ms[ms.size() / 2], extra);
-}
-
-double median (std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 double measureSize (const juce::File& folder, int count, int runs)
@@ -327,7 +320,7 @@ void measurePresetBank (const juce::File& folder, int runs)
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
+    const int runs = bench::runsFromArgs (argc, argv, 5);
     juce::ScopedJuceInitialiser_GUI juce;
     const BenchSettingsFolder settings;
 

@@ -4,7 +4,9 @@
 // scales 1.0 and 0.5, and whole repaints of the window at scale 1 (from the caches, and with
 // every section redrawn).
 // Usage: morvik_bench_main_window [runs]
+#include "BenchEditor.h"
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/EditorPanel.h"
@@ -19,33 +21,13 @@
 #include <cstdlib>
 #include <vector>
 
-namespace juce
-{
-// The framework's one-message dispatch (modal loops are compiled out).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
+using bench::deliverMessages;
+using bench::now;
+using bench::openEditor;
 
-void deliverMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-}
-
-void report (const char* what, std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    std::printf ("  %-34s min %8.2f ms   median %8.2f ms   max %8.2f ms\n", what, ms.front(), ms[ms.size() / 2], ms.back());
-}
-
-std::unique_ptr<MorvikAudioProcessorEditor> openEditor (MorvikAudioProcessor& processor)
-{
-    auto editor = std::make_unique<MorvikAudioProcessorEditor> (processor);
-    deliverMessages();
-    return editor;
-}
+void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 34, 2 }); }
 
 template <typename Step>
 std::vector<double> timeRuns (int runs, Step&& step)
@@ -65,7 +47,7 @@ std::vector<double> timeRuns (int runs, Step&& step)
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
+    const int runs = bench::runsFromArgs (argc, argv, 20);
     juce::ScopedJuceInitialiser_GUI juce;
 
     const BenchSettingsFolder settings;

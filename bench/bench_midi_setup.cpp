@@ -2,6 +2,7 @@
 // a port switch against the simulated synthesizer up to on-line and up to the scan's end.
 // Usage: morvik_bench_midi_setup [runs]
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/MIDI_Setup.h"
@@ -19,25 +20,12 @@
 #include <cstdlib>
 #include <vector>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
+using bench::deliverMessages;
+using bench::now;
 
-void deliverMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-}
-
-void report (const char* what, std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    std::printf ("  %-34s min %8.3f ms   median %8.3f ms   max %8.3f ms\n", what, ms.front(), ms[ms.size() / 2], ms.back());
-}
+void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 34, 3 }); }
 
 // Answers every menu with one id at once.
 struct Chooser : MenuPresenter
@@ -49,7 +37,7 @@ struct Chooser : MenuPresenter
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
+    const int runs = bench::runsFromArgs (argc, argv, 20);
     juce::ScopedJuceInitialiser_GUI juce;
     ScopedDefaultFonts fonts;
     const BenchSettingsFolder settings;

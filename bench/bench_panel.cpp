@@ -1,7 +1,9 @@
 // Times the front panel: building the editor (the first open in a process decodes the images,
 // every open builds the 21 sections) and repainting the whole panel at scales 1.0 and 0.5.
 // Usage: morvik_bench_panel [runs]
+#include "BenchEditor.h"
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/EditorPanel.h"
@@ -15,38 +17,18 @@
 #include <cstdlib>
 #include <vector>
 
-namespace juce
-{
-// The framework's one-message dispatch (modal loops are compiled out).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
+using bench::deliverMessages;
+using bench::now;
+using bench::openEditor;
 
-void deliverMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-}
-
-void report (const char* what, std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    std::printf ("  %-26s min %8.2f ms   median %8.2f ms   max %8.2f ms\n", what, ms.front(), ms[ms.size() / 2], ms.back());
-}
-
-std::unique_ptr<MorvikAudioProcessorEditor> openEditor (MorvikAudioProcessor& processor)
-{
-    auto editor = std::make_unique<MorvikAudioProcessorEditor> (processor);
-    deliverMessages();
-    return editor;
-}
+void report (const char* what, std::vector<double> ms) { bench::report (what, std::move (ms), { 26, 2 }); }
 }
 
 int main (int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
+    const int runs = bench::runsFromArgs (argc, argv, 20);
     juce::ScopedJuceInitialiser_GUI juce;
 
     const BenchSettingsFolder settings;

@@ -4,12 +4,12 @@
 // to NRPN at the port in each build; and getStateInformation, which hosts call for undo and
 // autosave.
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/PluginProcessor.h"
 #include "support/PlayingHead.h"
 #include "platform/InMemoryMidiPorts.h"
 #include "platform/MillisecondClock.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace
@@ -35,7 +35,7 @@ struct EmptyProcessor : juce::AudioProcessor
     void setStateInformation (const void*, int) override {}
 };
 
-double microsPerBlock (juce::AudioProcessor& p, MidiCntrState* link, int blockSize)
+double microsPerBlock (juce::AudioProcessor& p, MidiCntrState* link, int blockSize, int blocks = 2000)
 {
     PlayingHead head;
     p.setPlayHead (&head);
@@ -44,7 +44,6 @@ double microsPerBlock (juce::AudioProcessor& p, MidiCntrState* link, int blockSi
 
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
-    constexpr int blocks = 2000;
     double total = 0;
 
     for (int b = 0; b < blocks; ++b)
@@ -60,9 +59,9 @@ double microsPerBlock (juce::AudioProcessor& p, MidiCntrState* link, int blockSi
                 link->deviceNoteQueue.addEvent (juce::MidiMessage::noteOn (1, 48 + n, (juce::uint8) 90), 1000 + b * 4 + n);
         }
 
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench::now();
         p.processBlock (audio, midi);
-        total += std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        total += (bench::now() - start) * 1000.0;
         head.beats += blockSize * 2.0 / 48000.0;
     }
 
@@ -73,44 +72,21 @@ double microsPerBlock (juce::AudioProcessor& p, MidiCntrState* link, int blockSi
 // The same host events, nothing queued by the device: what each build does per block.
 double microsPerQuietBlock (juce::AudioProcessor& p, int blockSize)
 {
-    PlayingHead head;
-    p.setPlayHead (&head);
-    p.setRateAndBufferSizeDetails (48000.0, blockSize);
-    p.prepareToPlay (48000.0, blockSize);
-
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    constexpr int blocks = 5000;
-    double total = 0;
-
-    for (int b = 0; b < blocks; ++b)
-    {
-        midi.clear();
-        for (int e = 0; e < 32; ++e)
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 70 + e % 8, (b + e) % 128), (e * blockSize) / 32);
-
-        const auto start = std::chrono::steady_clock::now();
-        p.processBlock (audio, midi);
-        total += std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
-        head.beats += blockSize * 2.0 / 48000.0;
-    }
-
-    p.setPlayHead (nullptr);
-    return total / blocks;
+    return microsPerBlock (p, nullptr, blockSize, 5000);
 }
 
 // Host automation of CUTOFF (an NRPN) with a new value each call, until the port.
 double microsPerSetParameter (juce::AudioProcessor& p)
 {
     constexpr int calls = 20000;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::now();
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     for (int i = 0; i < calls; ++i)
         p.setParameter (15, (float) (i % 1000) / 999.0f);
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-    return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count() / calls;
+    return (bench::now() - start) * 1000.0 / calls;
 }
 }
 
@@ -138,13 +114,11 @@ int main()
         }
 
         constexpr int saves = 50;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < saves; ++i)
+        const double ms = bench::msEach (saves, [&] (int)
         {
             juce::MemoryBlock state;
             processor.getStateInformation (state);
-        }
-        const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count() / saves;
+        });
         std::printf ("getStateInformation: %.3f ms per call (528,409 bytes)\n", ms);
     }
 

@@ -1,11 +1,11 @@
 // Times sequence edits through the whole road (model, host notification, parameter setter, NRPN
 // to an open output) and the model reads of one full editor refresh.
 #include "BenchSettings.h"
+#include "BenchTiming.h"
 #include "core/PluginProcessor.h"
 #include "platform/InMemoryMidiPorts.h"
 #include "platform/MillisecondClock.h"
 
-#include <chrono>
 #include <cstdio>
 
 void benchSequencerControls (MorvikAudioProcessor& processor); // bench_sequencer_controls.cpp
@@ -23,15 +23,6 @@ struct CountingHost : juce::AudioProcessorListener
 
     long values = 0, gestures = 0;
 };
-
-template <typename Fn>
-double microsPerRun (int runs, Fn&& fn)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int r = 0; r < runs; ++r)
-        fn (r);
-    return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count() / runs;
-}
 }
 
 int main()
@@ -58,15 +49,15 @@ int main()
 
         seq.setLength (63);
 
-        const double oneEdit = microsPerRun (20000, [&] (int r) { seq.setVelocity (r % 5, r % 64, 1 + r % 127); });
+        const double oneEdit = bench::microsEach (20000, [&] (int r) { seq.setVelocity (r % 5, r % 64, 1 + r % 127); });
 
-        const double drag = microsPerRun (200, [&] (int r)
+        const double drag = bench::microsEach (200, [&] (int r)
         {
             for (int v = 1; v <= 127; ++v)
                 seq.setVelocity (r % 5, 10, (r % 2) ? 128 - v : v);
         });
 
-        const double refill = microsPerRun (200, [&] (int r)
+        const double refill = bench::microsEach (200, [&] (int r)
         {
             for (int s = 0; s < 64; ++s)
             {
@@ -77,7 +68,7 @@ int main()
 
         // What the note grid (6 lanes x 64 steps of blocks) and the lanes (3 x 64 cells) read.
         long sink = 0;
-        const double refresh = microsPerRun (20000, [&] (int)
+        const double refresh = bench::microsEach (20000, [&] (int)
         {
             for (int lane = 0; lane < 6; ++lane)
                 for (int s = 0; s < 64; ++s)

@@ -1,24 +1,17 @@
 // The sequencer controls' own work: grid and pitch ruler images, placing the 384 note blocks
 // and updating the 192 lane cells. Part of morvik_bench_sequencer.
+#include "BenchTiming.h"
 #include "core/PluginProcessor.h"
 #include "platform/Fonts.h"
 #include "sequencer/SeqLanes.h"
 #include "sequencer/SeqRulers.h"
 #include "sequencer/SqS_Surface_Control.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace
 {
-template <typename Fn>
-double microsEach (int runs, Fn&& fn)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int r = 0; r < runs; ++r)
-        fn (r);
-    return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count() / runs;
-}
+using bench::microsEach;
 }
 
 void benchSequencerControls (MorvikAudioProcessor& processor)

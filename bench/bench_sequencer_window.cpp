@@ -1,41 +1,20 @@
 // The sequencer window: opening it (first and later) at two sizes, one refresh from the
 // sequence, one scroll step with the buffered editor's repaint, one zoom change and whole
 // paints. Part of morvik_bench_sequencer.
+#include "BenchTiming.h"
 #include "core/PluginProcessor.h"
 #include "devicelink/MidiCntrState.h"
 #include "platform/Fonts.h"
 #include "sequencer/SQP_win.h"
 #include "sequencer/SeqPolyClass.h"
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-double now()
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-template <typename Fn>
-double msEach (int runs, Fn&& fn)
-{
-    const double start = now();
-    for (int r = 0; r < runs; ++r)
-        fn (r);
-    return (now() - start) / runs;
-}
-
-void deliverMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-}
+using bench::deliverMessages;
+using bench::msEach;
 }
 
 void benchSequencerWindow (MorvikAudioProcessor& processor)

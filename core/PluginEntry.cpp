@@ -67,6 +67,27 @@ std::vector<uint8_t> readWholeStream (IBStream* stream)
     return bytes;
 }
 
+// The reference count of the objects this file hands out; each starts with its maker's reference.
+class RefCount
+{
+public:
+    uint32 add() { return (uint32) ++count; }
+
+    template <typename Owner>
+    uint32 drop (Owner* owner)
+    {
+        const auto left = --count;
+
+        if (left == 0)
+            delete owner;
+
+        return (uint32) left;
+    }
+
+private:
+    std::atomic<int> count { 1 };
+};
+
 // A read-only stream over checked bytes: the framework parses exactly what was checked.
 class CheckedStream final : public IBStream, public ISizeableStream
 {
@@ -90,17 +111,8 @@ public:
         return kResultOk;
     }
 
-    uint32 PLUGIN_API addRef() override { return (uint32) ++refCount; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --refCount;
-
-        if (left == 0)
-            delete this;
-
-        return (uint32) left;
-    }
+    uint32 PLUGIN_API addRef() override  { return refs.add(); }
+    uint32 PLUGIN_API release() override { return refs.drop (this); }
 
     tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
     {
@@ -151,7 +163,7 @@ public:
 private:
     std::vector<uint8_t> bytes;
     size_t position = 0;
-    std::atomic<int> refCount { 1 };
+    RefCount refs;
 };
 
 //==============================================================================
@@ -205,17 +217,8 @@ public:
         return kResultOk;
     }
 
-    uint32 PLUGIN_API addRef() override { return (uint32) ++refCount; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --refCount;
-
-        if (left == 0)
-            delete this;
-
-        return (uint32) left;
-    }
+    uint32 PLUGIN_API addRef() override  { return refs.add(); }
+    uint32 PLUGIN_API release() override { return refs.drop (this); }
 
     // IComponent
     tresult PLUGIN_API setState (IBStream* state) override
@@ -285,7 +288,7 @@ private:
     Vst::IUnitInfo* units = nullptr;
     Vst::IConnectionPoint* connection = nullptr;
     Vst::IProcessContextRequirements* requirements = nullptr;
-    std::atomic<int> refCount { 1 };
+    RefCount refs;
 };
 
 //==============================================================================
@@ -328,17 +331,8 @@ public:
         return kNoInterface;
     }
 
-    uint32 PLUGIN_API addRef() override { return (uint32) ++refCount; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --refCount;
-
-        if (left == 0)
-            delete this;
-
-        return (uint32) left;
-    }
+    uint32 PLUGIN_API addRef() override  { return refs.add(); }
+    uint32 PLUGIN_API release() override { return refs.drop (this); }
 
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override             { return inner->getFactoryInfo (info); }
     int32 PLUGIN_API countClasses() override                                   { return inner->countClasses(); }
@@ -376,7 +370,7 @@ private:
     IPluginFactory2* inner2 = nullptr;
     IPluginFactory3* inner3 = nullptr;
     TUID componentClass {};
-    std::atomic<int> refCount { 1 };
+    RefCount refs;
 };
 
 CheckingFactory* checkingFactory = nullptr;

@@ -3,6 +3,7 @@
 // synthesizer, the rename box, and their pictures.
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
+#include "support/RigSynth.h"
 #include "support/SimulatedSynth.h"
 #include "core/PluginEditor.h"
 #include "core/ProgramRecord.h"
@@ -44,14 +45,7 @@ void clickRow (VyrGrid& grid, int row, float x = 60.0f, juce::ModifierKeys butto
     click (grid, x, (float) (row * 46 + 10), buttons);
 }
 
-void writePicture (const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
+using gui::writePicture;
 
 // Remembers the codes a grid reports, in order.
 struct GridSpy : GridListener
@@ -65,8 +59,7 @@ class BankViewTest : public gui::GuiTest
 protected:
     BankViewTest()
     {
-        synth = std::make_unique<SimulatedSynth> (rig.ports, devtest::rigOutput, devtest::rigInput);
-        synth->fillPrograms (1717);
+        synth = devtest::startRigSynth (rig, 1717);
         device().setSettingsInt (20, 1200);
         device().setSettingsInt (24, 560);
         device().splashShown = true;
@@ -77,16 +70,10 @@ protected:
 
     ~BankViewTest() override
     {
-        editor.reset();
-        gui::deliverPendingMessages();
-        synth.reset();
+        devtest::closeWindowThenSynth (editor, synth);
     }
 
-    void settle()
-    {
-        ASSERT_TRUE (synth->waitUntilIdle());
-        gui::deliverPendingMessages();
-    }
+    void settle() { devtest::settle (*synth); }
 
     void clearRecords()
     {

@@ -1,5 +1,6 @@
 // The control build's main window: its reduced MIDI settings page, the codes the window handles
 // there, and the synthesizer's wheels on the keyboard strip.
+#include "midi_setup_test_rig.h"
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
 #include "support/SimulatedSynth.h"
@@ -20,67 +21,18 @@ using namespace devtest;
 
 namespace
 {
-void writePicture (const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
+using gui::writePicture;
 
 bool isWhiteInk (juce::Colour c) { return c.getAlpha() > 0 && c.getBrightness() > 0.75f; }
 
-struct CodeRecorder : MIDI_SetupListener
+class ControlVariantPage : public midisetuptest::WindowTest
 {
-    void midiSetupChanged (int code, int value) override { codes.push_back ({ code, value }); }
-    std::vector<std::pair<int, int>> take() { return std::exchange (codes, {}); }
-    std::vector<std::pair<int, int>> codes;
-};
-
-class ControlVariantPage : public gui::GuiTest
-{
-public: // the case table acts on the fixture from lambdas
+public:
     ControlVariantPage()
+        : WindowTest (BuildVariant::control,
+                      [] (MidiCntrState& d) { d.setSettingsByte (MIDI_Setup::computerKeysByte, 2); }) // not exactly 1: unticked
     {
-        device().setSettingsByte (MIDI_Setup::computerKeysByte, 2); // not exactly 1: unticked
-        device().splashShown = true;
-        editor = std::make_unique<MorvikAudioProcessorEditor> (*rig.processor);
-        gui::deliverPendingMessages();
     }
-
-    ~ControlVariantPage() override
-    {
-        editor.reset();
-        gui::deliverPendingMessages();
-    }
-
-    MidiCntrState& device() { return rig.processor->getDeviceLink(); }
-    MainComp& main() { return *editor->getMainComp(); }
-    MIDI_Setup* page() { return main().getMidiSetup(); }
-
-    void open()
-    {
-        main().runCommand (AppBar::CmdMidi);
-        gui::deliverPendingMessages();
-        ASSERT_NE (page(), nullptr);
-        page()->addListener (&recorder);
-    }
-
-    bool requestSent()
-    {
-        for (const auto& m : rig.sent())
-            if (m == "F0 01 35 0E F7")
-                return true;
-        return false;
-    }
-
-    static void click (juce::Component& c) { gui::Mouse (c).click (5.0f, 5.0f); gui::deliverPendingMessages(); }
-
-    ProcessorRig rig { BuildVariant::control };
-    std::unique_ptr<MorvikAudioProcessorEditor> editor;
-    CodeRecorder recorder;
-    gui::MenuRecorder menus;
 };
 
 // With the simulated synthesizer sending from its own thread.

@@ -2,6 +2,7 @@
 // same roads from the threads that really post them, with the simulated synthesizer.
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
+#include "support/RigSynth.h"
 #include "support/SimulatedSynth.h"
 #include <array>
 #include "core/PluginEditor.h"
@@ -253,23 +254,15 @@ class DeviceEventsThreads : public DeviceEvents
 protected:
     DeviceEventsThreads()
     {
-        synth = std::make_unique<SimulatedSynth> (rig.ports, devtest::rigOutput, devtest::rigInput);
-        synth->fillPrograms (4321);
+        synth = devtest::startRigSynth (rig, 4321);
     }
 
     ~DeviceEventsThreads() override
     {
-        editor.reset();
-        gui::deliverPendingMessages();
-        synth.reset();
+        devtest::closeWindowThenSynth (editor, synth);
     }
 
-    // Lets the synthesizer answer, then the window drain what it posted.
-    void settle()
-    {
-        ASSERT_TRUE (synth->waitUntilIdle());
-        gui::deliverPendingMessages();
-    }
+    void settle() { devtest::settle (*synth); }
 
     std::unique_ptr<SimulatedSynth> synth;
 };

@@ -394,12 +394,7 @@ TEST_F (FindProgram, LayoutAndTheSelectedRowUnderTheField)
     // The help lines.
     EXPECT_GT (gui::countInk (image, { 20, 20, 300, 100 }, dimText), 200);
 
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                          .getParentDirectory().getChildFile ("find_program_box.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    gui::writePicture (image, "find_program_box.png");
 }
 
 //==============================================================================
@@ -480,12 +475,7 @@ TEST_F (FindProgramWindow, OpensOverEverythingOnceAndNotDuringATransfer)
     box->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     editor->setSize (1000, editor->getHeight());
     const auto image = gui::paintToImage (*editor, juce::Colours::black);
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                          .getParentDirectory().getChildFile ("main_window_find_box.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    gui::writePicture (image, "main_window_find_box.png");
 }
 
 // The box asks to close from inside its own key handler; it goes only after that message.

@@ -237,9 +237,5 @@ TEST_F (Globals, PanelDrawsFrameLabelsAndCloseBox)
     EXPECT_GT (gui::countInk (image, { 340, 50, 100, 18 }), 500);
 
     // Written into the build folder as globals_panel.png, to be looked at.
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("globals_panel.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (gui::paintToImage (panel, juce::Colours::black), out));
+    gui::writePicture (gui::paintToImage (panel, juce::Colours::black), "globals_panel.png");
 }

@@ -298,9 +298,5 @@ TEST_F (KeyboardStrip, VelocityNumberStandsAloneOnABlankPlate)
     }
 
     const auto image = gui::paintToImage (*strip, juce::Colours::black);
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("keyboard_strip.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    gui::writePicture (image, "keyboard_strip.png");
 }

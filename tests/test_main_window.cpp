@@ -47,14 +47,7 @@ protected:
         gui::deliverPendingMessages();
     }
 
-    static void writePicture (const juce::Image& image, const juce::String& name)
-    {
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    static void writePicture (const juce::Image& image, const juce::String& name) { gui::writePicture (image, name); }
 
     devtest::ScopedSettingsFolder folder;
     std::shared_ptr<InMemoryMidiPorts> ports = std::make_shared<InMemoryMidiPorts>();

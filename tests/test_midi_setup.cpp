@@ -1,7 +1,9 @@
 // The MIDI settings page with its latency panel and device scan: the page alone on a device
 // link, then inside the main window, then against the simulated synthesizer.
+#include "midi_setup_test_rig.h"
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
+#include "support/RigSynth.h"
 #include "support/SimulatedSynth.h"
 #include "core/PluginEditor.h"
 #include "devicelink/DeviceEvent.h"
@@ -24,21 +26,9 @@ namespace
 {
 using devtest::SimulatedSynth;
 
-struct CodeRecorder : MIDI_SetupListener
-{
-    void midiSetupChanged (int code, int value) override { codes.push_back ({ code, value }); }
-    std::vector<std::pair<int, int>> take() { return std::exchange (codes, {}); }
-    std::vector<std::pair<int, int>> codes;
-};
+using midisetuptest::CodeRecorder;
 
-void writePicture (const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
+using gui::writePicture;
 
 bool isWhiteInk (juce::Colour c) { return c.getAlpha() > 0 && c.getBrightness() > 0.75f; }
 
@@ -448,49 +438,7 @@ TEST_F (DeviceScan, RightGlobalsBroadcastWrongOnesWarnUntilAClick)
 // The page inside the main window, on the processor's in-memory ports.
 namespace
 {
-class MidiSetupWindow : public gui::GuiTest
-{
-public: // the case tables act on the fixture from lambdas
-    MidiSetupWindow()
-    {
-        rig.processor->getDeviceLink().splashShown = true;
-        editor = std::make_unique<MorvikAudioProcessorEditor> (*rig.processor);
-        gui::deliverPendingMessages();
-    }
-
-    ~MidiSetupWindow() override
-    {
-        editor.reset();
-        gui::deliverPendingMessages();
-    }
-
-    MidiCntrState& device() { return rig.processor->getDeviceLink(); }
-    MainComp& main() { return *editor->getMainComp(); }
-    MIDI_Setup* page() { return main().getMidiSetup(); }
-
-    void open()
-    {
-        main().runCommand (AppBar::CmdMidi);
-        gui::deliverPendingMessages();
-        ASSERT_NE (page(), nullptr);
-        page()->addListener (&recorder);
-    }
-
-    bool requestSent()
-    {
-        for (const auto& m : rig.sent())
-            if (m == "F0 01 35 0E F7")
-                return true;
-        return false;
-    }
-
-    static void click (juce::Component& c) { gui::Mouse (c).click (5.0f, 5.0f); gui::deliverPendingMessages(); }
-
-    devtest::ProcessorRig rig;
-    std::unique_ptr<MorvikAudioProcessorEditor> editor;
-    CodeRecorder recorder;
-    gui::MenuRecorder menus;
-};
+using MidiSetupWindow = midisetuptest::WindowTest;
 }
 
 TEST_F (MidiSetupWindow, OpensFromMidiF7AndClosesWithEscapeWritingThePortsFile)
@@ -682,23 +630,16 @@ class MidiSetupThreads : public MidiSetupWindow
 protected:
     MidiSetupThreads()
     {
-        synth = std::make_unique<SimulatedSynth> (rig.ports, devtest::rigOutput, devtest::rigInput);
-        synth->fillPrograms (77);
+        synth = devtest::startRigSynth (rig, 77);
         settle();
     }
 
     ~MidiSetupThreads() override
     {
-        editor.reset();
-        gui::deliverPendingMessages();
-        synth.reset();
+        devtest::closeWindowThenSynth (editor, synth);
     }
 
-    void settle()
-    {
-        ASSERT_TRUE (synth->waitUntilIdle());
-        gui::deliverPendingMessages();
-    }
+    void settle() { devtest::settle (*synth); }
 
     void rightGlobals()
     {

@@ -334,9 +334,5 @@ TEST_F (NoteGrid, PictureOfTheSequencerControls)
         g.drawImageAt (pictures[1], 0, 690);
     }, juce::Colours::black);
 
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("sequencer_controls.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+    gui::writePicture (sheet, "sequencer_controls.png");
 }

@@ -3,6 +3,7 @@
 // window, down to the synthesizer's dumps arriving on their own thread.
 #include "sequencer_test_rig.h"
 #include "support/SimulatedSynth.h"
+#include "support/RigSynth.h"
 #include "core/PluginEditor.h"
 #include "devicelink/DeviceEvent.h"
 #include "devicelink/MidiCntrState.h"
@@ -35,14 +36,7 @@ struct ScrollEcho : Lscroll_Listener
     std::vector<int> positions;
 };
 
-void writePicture (const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
+using gui::writePicture;
 
 class SequencerEditor : public SequencerTest
 {
@@ -608,22 +602,15 @@ class SequencerWindowThreads : public SequencerWindow
 protected:
     SequencerWindowThreads()
     {
-        synth = std::make_unique<devtest::SimulatedSynth> (rig.ports, devtest::rigOutput, devtest::rigInput);
-        synth->fillPrograms (99);
+        synth = devtest::startRigSynth (rig, 99);
     }
 
     ~SequencerWindowThreads() override
     {
-        editor.reset();
-        gui::deliverPendingMessages();
-        synth.reset();
+        devtest::closeWindowThenSynth (editor, synth);
     }
 
-    void settle()
-    {
-        ASSERT_TRUE (synth->waitUntilIdle());
-        gui::deliverPendingMessages();
-    }
+    void settle() { devtest::settle (*synth); }
 
     std::unique_ptr<devtest::SimulatedSynth> synth;
 };

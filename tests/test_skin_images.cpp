@@ -450,9 +450,5 @@ TEST_F (SkinDrawing, ContactSheetOfTheWholeArtSet)
         }
     }, juce::Colour (0xff3b3f45));
 
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("skin_contact_sheet.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+    gui::writePicture (sheet, "skin_contact_sheet.png");
 }

@@ -26,6 +26,15 @@ juce::Image paintWith (int width, int height, const std::function<void (juce::Gr
     return image;
 }
 
+void writePicture (const juce::Image& image, const juce::String& name)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
 juce::Image paintToImage (juce::Component& component, juce::Colour background)
 {
     return paintWith (component.getWidth(), component.getHeight(),

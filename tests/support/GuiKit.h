@@ -33,6 +33,9 @@ protected:
 // The whole component (with its children) painted into a new ARGB image of its size.
 juce::Image paintToImage (juce::Component& component, juce::Colour background = juce::Colours::transparentBlack);
 
+// Writes the image as a PNG of that name beside the test program, for a look by eye.
+void writePicture (const juce::Image& image, const juce::String& name);
+
 // An image of the given size painted by a callback.
 juce::Image paintWith (int width, int height, const std::function<void (juce::Graphics&)>& paint,
                        juce::Colour background = juce::Colours::transparentBlack);
