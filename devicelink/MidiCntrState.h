@@ -224,6 +224,7 @@ public:
     // Editor state that outlives one editor window; message thread only.
     bool keyboardShown = false;
     bool splashShown = false;
+    bool useLoadedData = false; // bank view: a click loads the stored copy and sends nothing
     juce::Image backgroundImage;
     juce::Rectangle<int> displayArea { 0, 0, 1920, 1080 };
     std::atomic<int> midiChannel { 1 };

@@ -1,6 +1,7 @@
 #include "MainComp.h"
 #include "AboutPanel.h"
 #include "AppBar.h"
+#include "BankComp.h"
 #include "ContainerClass.h"
 #include "EditorPanel.h"
 #include "core/PluginProcessor.h"
@@ -13,6 +14,7 @@
 #include "panel/MsgCont.h"
 #include "panel/VyrCont.h"
 #include "sequencer/SQP_win.h"
+#include "WriteSnd.h"
 
 MainComp::MainComp (MorvikAudioProcessor& p)
     : DeviceEventDrain (p.device), processor (&p), device (p.device)
@@ -27,6 +29,10 @@ MainComp::~MainComp()
 
     // The library window goes first: its content refers to this window as a listener.
     libraryWindow.reset();
+
+    // Both hold this window as a listener of their grids and buttons.
+    writeDialog.reset();
+    bankView.reset();
 
     if (editorPanel != nullptr)
     {

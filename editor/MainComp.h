@@ -19,6 +19,8 @@ class Lib_Manager_Win;
 class SQP_win;
 class ContainerClass;
 class MIDI_Setup;
+class BankComp;
+class WriteSnd;
 
 // The editing surface inside the editor shell: the editor panel with its menu bar, the keyboard
 // strip below it, the about panel and notices over it, and the library and sequencer windows on
@@ -30,7 +32,8 @@ class MIDI_Setup;
 // zoom, keyboard strip), MainCompOverlays.cpp (about panel, notices, tool windows, timers),
 // MainCompRouting.cpp (commands, buttons, change messages, window codes), MainCompEvents.cpp
 // (device events), MainCompKeys.cpp (the key table and the find box), MainCompMidiSetup.cpp
-// (the MIDI settings page).
+// (the MIDI settings page), MainCompBank.cpp (the bank view, the write dialog and the category
+// menu).
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
@@ -40,7 +43,8 @@ class MainComp : public juce::Component,
                  public vyrbutListener,
                  public msgListener,
                  public Timer_Listener,
-                 public MIDI_SetupListener
+                 public MIDI_SetupListener,
+                 public GridListener
 {
 public:
     enum ZoomCode { zoomResizeOnly = 320, zoomRescale = 321, zoomRescaleAndRepaint = 322 };
@@ -123,6 +127,24 @@ public:
     void showMidiSetupStatus (const juce::String& text);
     MIDI_Setup* getMidiSetup() const noexcept { return midiSetup.get(); }
 
+    // The bank view and the write dialog (MainCompBank.cpp)
+    void createBankView();
+    void toggleBankView();
+    void closeBankView();
+    void toggleWriteDialog();
+    void closeWriteDialog();
+    void writeProgram();
+    void showCategoryMenu (int code, int bank, int slot);
+    void showProgramSlotMenu (int bank, int slot);
+    void gridAction (VyrGrid* grid) override;
+    bool placeBankPanels();
+    bool bankPanelKey (int panelId, int key);
+    bool handleBankPanelButton (VyrBut* button);
+    bool handleBankPanelChange (juce::ChangeBroadcaster* source);
+    void refreshBankGrids();
+    BankComp* getBankView() const noexcept { return bankView.get(); }
+    WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+
     void setPanelId (int id);
     int getPanelId() const;
     bool isTransferRunning() const noexcept;
@@ -139,7 +161,7 @@ public:
     MidiCntrState& device;
     int shellHeight = 0; // written and read by the editor shell only
 
-    // Open flags; the bank view, write dialog, MIDI settings page and find box join later.
+    // Open flags.
     bool bankViewOpen = false, writeDialogOpen = false, midiSetupOpen = false;
     bool aboutOpen = false, sequencerOpen = false, findBoxOpen = false;
     int savedHeight = 0;
@@ -156,6 +178,8 @@ private:
     std::unique_ptr<SQP_win> sequencerWindow;
     std::unique_ptr<ContainerClass> findBox;
     std::unique_ptr<MIDI_Setup> midiSetup;
+    std::unique_ptr<BankComp> bankView;
+    std::unique_ptr<WriteSnd> writeDialog;
     bool sequencerDeletionPending = false, sequencerReopenPending = false;
 
     // Declared last: gone first, so no timer or deferred deletion outlives what it refers to.

@@ -124,6 +124,10 @@ void MainComp::handleStatusEvent (int code)
                 showFindProgramBox();
             break;
 
+        case 0x460:
+            refreshBankGrids();
+            break;
+
         case 0x480:
             // A global dump can change the channel: the label must not keep the old one.
             editorPanel->updateChannelLabel();

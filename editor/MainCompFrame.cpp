@@ -2,6 +2,7 @@
 #include "MainComp.h"
 #include "AboutPanel.h"
 #include "AppBar.h"
+#include "BankComp.h"
 #include "ContainerClass.h"
 #include "EditorPanel.h"
 #include "HorScrollClass.h"
@@ -61,6 +62,7 @@ void MainComp::startUp()
     device.transferRunning = false;
     device.transferTimerRunning = false;
 
+    createBankView();
     createEditorPanel();
 
     keyboard = std::make_unique<KeyBrd> (device);
@@ -113,12 +115,16 @@ void MainComp::layoutPanels()
 {
     const int w = getWidth(), h = getHeight();
 
-    device.keyboardLayoutFactor = 1.0f;
+    // The write dialog or the bank view in place of the editor panel, the keyboard strip below.
+    if (! placeBankPanels())
+    {
+        device.keyboardLayoutFactor = 1.0f;
 
-    if (keyboard != nullptr)
-        keyboard->setLayout (1.0f, 0, editorPanel->getBottom(), device.getEditorWidth(), keyboardStripHeight);
+        if (keyboard != nullptr)
+            keyboard->setLayout (1.0f, 0, editorPanel->getBottom(), device.getEditorWidth(), keyboardStripHeight);
 
-    editorPanel->setBounds (editorPanel->getX(), editorPanel->getY(), w, editorPanel->getHeight());
+        editorPanel->setBounds (editorPanel->getX(), editorPanel->getY(), w, editorPanel->getHeight());
+    }
 
     if (aboutPanel != nullptr && aboutPanel->isVisible())
         aboutPanel->fitToEditor (w, h);
@@ -214,7 +220,7 @@ void MainComp::placeKeyboard()
     if (keyboard == nullptr)
         return;
 
-    const int bottom = editorPanel->getBottom();
+    const int bottom = bankViewOpen && bankView != nullptr ? bankView->getBottom() : editorPanel->getBottom();
 
     if ((float) keyboard->getY() > (float) bottom - 140.0f * keyboard->scale)
         keyboard->setTopLeftPosition (keyboard->getX(), bottom);

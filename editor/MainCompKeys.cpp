@@ -30,6 +30,10 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
 {
     const int k = keyCode & 0xFF;
 
+    // F6, and the arrows, Escape and Return of the bank view and the write dialog.
+    if (! (ctrl || ctrlAgain) && bankPanelKey (panelId, k))
+        return true;
+
     if (ctrl || ctrlAgain)
     {
         if (panelId != panelNone)
@@ -39,7 +43,7 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
         {
             case 'T': case 't': reloadEditBuffer(); return true;
             case 'R': case 'r': requestEditBuffer(); return true;
-            case 'W': case 'w': return true; // the write dialog comes with the bank view
+            case 'W': case 'w': toggleWriteDialog(); return true;
             case 'H': case 'h': return true;
             case 'F': case 'f': case 'N': case 'n': showFindProgramBox(); return true;
             default: return false;
@@ -95,7 +99,7 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
 
         case keyUp:
         case keyDown:
-            // The bank view's, the write dialog's and the library's lists come with their panels.
+            // The library's list comes with its page.
             stepScroller (true, k == keyUp ? -1 : 1);
             return true;
 

@@ -11,6 +11,8 @@
 
 void MainComp::closeOverlays()
 {
+    closeWriteDialog();
+    closeBankView();
     closeAboutPanel();
     closeMidiSetup();
 }

@@ -16,6 +16,8 @@ void MainComp::runCommand (int command)
 {
     switch (command)
     {
+        case AppBar::CmdBanks:     toggleBankView(); break;
+        case AppBar::CmdWrite:     toggleWriteDialog(); break;
         case AppBar::CmdReloadEditBuffer: reloadEditBuffer(); break;
         case AppBar::CmdRecv:      requestEditBuffer(); break;
         case AppBar::CmdKeys:      toggleKeyboard(); break;
@@ -35,11 +37,16 @@ void MainComp::buttonClicked (VyrBut* button, int id)
 {
     if (ownsCommandButton (button))
         runCommand (id);
+    else
+        handleBankPanelButton (button);
 }
 
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (editorPanel == nullptr)
+        return;
+
+    if (handleBankPanelChange (source))
         return;
 
     auto& handle = editorPanel->getZoomHandle();

@@ -4,6 +4,8 @@
 #include "core/ValueTexts.h"
 #include "devicelink/MidiCntrState.h"
 
+#include <vector>
+
 namespace
 {
 constexpr int categoryByte = 215;
@@ -231,16 +233,46 @@ void VyrGrid::paintItems (juce::Graphics& g)
         g.drawSingleLineText (s, x, baseline, juce::Justification::left);
     };
 
+    // What the rows show, read under the device lock: the MIDI thread stores received
+    // programs into the same banks. Drawn outside it.
+    struct Row
+    {
+        juce::String name;
+        int category = 0;
+        bool arp = false, uni = false, fx = false, rev = false;
+    };
+
+    std::vector<Row> shown ((size_t) juce::jmax (0, rows));
+
+    if (midiState != nullptr && rows > 0)
+    {
+        const juce::ScopedLock sl (midiState->deviceLock);
+
+        for (int i = 0; i < rows; ++i)
+        {
+            const int f = firstVisible + i;
+            auto& row = shown[(size_t) i];
+
+            if (auto* bank = midiState->getBank (bankOf (f)))
+                row.name = bank->getProgramName (slotOf (f));
+
+            row.category = programByte (f, categoryByte);
+            row.arp = programByte (f, 218) != 0;
+            row.uni = programByte (f, 35) != 0;
+            row.fx = programByte (f, 45) != 0;
+            row.rev = programByte (f, 54) != 0;
+        }
+    }
+
     for (int i = 0; i < rows; ++i)
     {
         const int f = firstVisible + i;
         const int y = i * rowHeight;
         const int b = y + fontSize + 4;
         const float size = (float) fontSize;
-
-        auto* bank = midiState != nullptr ? midiState->getBank (bankOf (f)) : nullptr;
-        const auto name = bank != nullptr ? bank->getProgramName (slotOf (f)) : juce::String();
-        const auto category = categoryName (programByte (f, categoryByte));
+        const auto& row = shown[(size_t) i];
+        const auto& name = row.name;
+        const auto category = categoryName (row.category);
 
         if (f == selectedItem)
         {
@@ -268,10 +300,10 @@ void VyrGrid::paintItems (juce::Graphics& g)
         }
 
         const float flagSize = size - 2.0f;
-        text (programByte (f, 218) != 0 ? "Arp" : "", 190, b, false, flagSize, 0xffe18324);
-        text (programByte (f, 35) != 0 ? "Uni" : "", 210, b, false, flagSize, 0xff9b41ed);
-        text (programByte (f, 45) != 0 ? "Fx" : "", 230, b, false, flagSize, 0xffd7c068);
-        text (programByte (f, 54) != 0 ? "Rev" : "", 250, b, false, flagSize, 0xff6f9ad0);
+        text (row.arp ? "Arp" : "", 190, b, false, flagSize, 0xffe18324);
+        text (row.uni ? "Uni" : "", 210, b, false, flagSize, 0xff9b41ed);
+        text (row.fx ? "Fx" : "", 230, b, false, flagSize, 0xffd7c068);
+        text (row.rev ? "Rev" : "", 250, b, false, flagSize, 0xff6f9ad0);
     }
 }
 

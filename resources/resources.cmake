@@ -15,7 +15,7 @@ set(MORVIK_SKIN_IMAGES
     panel_oscillators.png panel_mixer.png panel_texture.png panel_filter.png panel_output.png
     panel_envelopes.png panel_effect.png panel_reverb.png panel_lfo.png panel_mod_slot.png
     panel_clock.png panel_arpeggiator.png panel_glide.png panel_unison.png panel_sequencer.png
-    panel_blank.png synth_logo.png
+    panel_blank.png synth_logo.png bank_view_logo.png
     lcd.png led_sprite.png seven_seg_digits.png seven_seg_frame.png zoom_box.png zoom_grip.png
     button_bg_16.png button_bg_18.png button_bg_20.png button_bg_22.png
     lib_button_body.png lib_button_end.png

@@ -176,6 +176,8 @@ TEST_F (KeyRouting, KeyTable)
 
         // Each row starts from the same window: no box, no tool window, the strip at 500 of 1000.
         main().closeFindProgramBox();
+        main().closeWriteDialog(); // Ctrl+W and F6 open their panels
+        main().closeBankView();
         closeSequencerNow();
         if (auto* library = main().getLibraryWindow())
             library->setVisible (false);

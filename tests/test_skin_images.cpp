@@ -30,6 +30,7 @@ const StatedImage statedImages[] = {
     { "panel_glide_png", 267, 309, true },       { "panel_unison_png", 266, 309, true },
     { "panel_sequencer_png", 107, 262, true },   { "panel_blank_png", 267, 249, true },
     { "synth_logo_png", 274, 55, true },
+    { "bank_view_logo_png", 274, 55, true },
     { "lcd_png", 238, 64, true },                { "led_sprite_png", 28, 9, true },
     { "seven_seg_digits_png", 24, 600, true },   { "seven_seg_frame_png", 160, 79, true },
     { "zoom_box_png", 50, 14, true },            { "zoom_grip_png", 14, 14, true },

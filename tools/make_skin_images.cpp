@@ -959,6 +959,41 @@ void makeLogo()
     save (c, "synth_logo.png");
 }
 
+// The bank view's logo: the same words in outline letters, a ring around each glyph's coverage.
+void makeBankViewLogo()
+{
+    Canvas fill (274, 55);
+    const float size = 36.0f;
+    drawText (fill, bold, size, "TAKE 5", 8.0f, 40.0f, white, 5.0f);
+    const float tw = textWidth (bold, size, "TAKE 5", 5.0f);
+    drawText (fill, regular, 11.0f, "SYNTHESIZER", tw + 22.0f, 44.0f, white, 2.0f);
+
+    Canvas c (274, 55);
+    const auto alphaAt = [&fill] (int x, int y)
+    {
+        return x < 0 || y < 0 || x >= fill.w || y >= fill.h ? 0.0f : fill.px[(size_t) (y * fill.w + x) * 4 + 3];
+    };
+
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+        {
+            float grown = 0.0f;
+
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (dx * dx + dy * dy <= 4)
+                        grown = std::max (grown, alphaAt (x + dx, y + dy));
+
+            const float ring = std::clamp (grown - alphaAt (x, y), 0.0f, 1.0f);
+
+            if (ring > 0.0f)
+                c.blend (x, y, white, ring);
+        }
+
+    c.line (tw + 22.0f, 27.0f, 266.0f, 27.0f, 2.0f, solid (accent));
+    save (c, "bank_view_logo.png");
+}
+
 //==============================================================================
 void makeLcd()
 {
@@ -1417,6 +1452,7 @@ int main (int argc, char** argv)
     makeSequencerStrip();
     makeBlankPanel();
     makeLogo();
+    makeBankViewLogo();
 
     makeLcd();
     makeLedSprite();
