@@ -363,8 +363,8 @@ TEST_F (BankMenus, GridRefillsAfterABankFileLoadsThroughTheMenu)
     openBankView();
     gui::MenuRecorder menus;
     gui::FileChooserRecorder choosers;
-    device().currentBank = 2;
-    main().refreshBankGrids();
+    pressBankButton (*view().bankButtons[2]);
+    ASSERT_EQ (view().getGrid().fillArg, 2);
     const auto d = programDump (record (5, "FROM FILE"), 0, 0);
     const auto f = file ("one.syx");
     ASSERT_TRUE (f.replaceWithData (d.data(), d.size()));
@@ -687,8 +687,17 @@ TEST_F (Transfers, OverlayGeometryBarStepsAndPicture)
     EXPECT_EQ (bar.bar->getWidth(), 375);
     bar.setProgress (20, 40);
     EXPECT_EQ (bar.getValue(), 16);
-    bar.setProgress (3, 7);
-    writePicture (bar.createComponentSnapshot (bar.getLocalBounds()), "transfer_progress.png");
+}
+
+TEST_F (Transfers, OverlayPictureOverTheBankView)
+{
+    openBankView();
+    main().startTransfer (MainComp::jobTransmitBank, 3);
+    gui::tick (main().getTransferTimer());
+    ASSERT_NE (main().getProgressBar(), nullptr);
+    EXPECT_EQ (main().getProgressBar()->getBounds(), main().getLocalBounds());
+    writePicture (main().createComponentSnapshot (main().getLocalBounds()), "transfer_progress.png");
+    main().endTransfer();
 }
 
 TEST_F (Transfers, TransmitStepsTimingAndTheSynthesizersBanks)
