@@ -190,8 +190,13 @@ void MainComp::saveBankFile (int bank)
         if (self == nullptr)
             return false;
 
-        // The MIDI thread may be storing a received program into it.
-        const juce::ScopedLock sl (self->device.deviceLock);
-        return FileMan::writeProgramBankFile (file, *self->device.getBank (bank), bank);
+        // A copy taken under the lock: the MIDI thread may be storing into the bank, and must
+        // not wait for the disk.
+        Bank_Program copy ("save", programsPerBank);
+        {
+            const juce::ScopedLock sl (self->device.deviceLock);
+            copy.data = self->device.getBank (bank)->data;
+        }
+        return FileMan::writeProgramBankFile (file, copy, bank);
     });
 }

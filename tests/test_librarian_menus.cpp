@@ -897,9 +897,14 @@ TEST_F (TransfersThreads, CancelWithAReplyInFlightLeavesTheEditBuffer)
     openBankView();
     const auto editBefore = editBuffer();
     const auto slot0 = stored (7, 0), slot1 = stored (7, 1);
+    // The request's answer is held back, CANCEL comes, and then the answer arrives.
+    synth->dropReplies = 1;
+    const int requests = synth->requestCount();
     main().startTransfer (MainComp::jobReceiveBank, 7);
-    // CANCEL before the reply is taken in.
-    main().endTransfer();
+    settle();
+    gui::Mouse (*main().getProgressBar()->cancelButton).click (5.0f, 5.0f);
+    gui::deliverPendingMessages();
+    synth->sendProgramDump (7, 0);
     settle();
     gui::deliverPendingMessages();
 
@@ -907,7 +912,7 @@ TEST_F (TransfersThreads, CancelWithAReplyInFlightLeavesTheEditBuffer)
     EXPECT_EQ (stored (7, 0), synth->program (7, 0));
     EXPECT_NE (stored (7, 0), slot0);
     EXPECT_EQ (stored (7, 1), slot1);
-    EXPECT_LE (synth->requestCount(), 2);
+    EXPECT_EQ (synth->requestCount(), requests + 1); // nothing more was asked for
     EXPECT_FALSE (device().receivingDumps.load());
 
     // A later program dump is a single program again: slot and edit buffer.
@@ -919,12 +924,21 @@ TEST_F (TransfersThreads, CancelWithAReplyInFlightLeavesTheEditBuffer)
 TEST_F (TransfersThreads, ClosingTheEditorMidReceiveEndsIt)
 {
     openBankView();
+    const auto editBefore = editBuffer();
+    synth->dropReplies = 1;
+    const int requests = synth->requestCount();
     main().startTransfer (MainComp::jobReceiveAll, 0);
+    settle();
     editor.reset();
     gui::deliverPendingMessages();
     EXPECT_FALSE (device().transferRunning.load());
+
+    // The answer to the open request arrives with no window: its slot only, nothing asked after it.
+    synth->sendProgramDump (0, 0);
     ASSERT_TRUE (synth->waitUntilIdle());
-    EXPECT_LE (synth->requestCount(), 3);
+    EXPECT_EQ (stored (0, 0), synth->program (0, 0));
+    EXPECT_EQ (editBuffer(), editBefore);
+    EXPECT_EQ (synth->requestCount(), requests + 1);
     openEditor();
 }
 }
