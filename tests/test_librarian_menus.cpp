@@ -745,11 +745,15 @@ TEST_F (Transfers, TransmitAllUserBanksAndAllFactoryBanks)
         for (int p = 0; p < 16; ++p)
             setStored (b, p, record ((uint8_t) (b * 3 + p), "B" + juce::String (b) + " P" + juce::String (p)));
 
-    struct Case { int job, first, last; };
-    for (const auto& c : { Case { MainComp::jobTransmitUser, 0, 15 }, Case { MainComp::jobTransmitFactory, 16, 31 } })
+    gui::MenuRecorder menus;
+    device().currentBank = 3;
+
+    struct Case { const char* item; int first, last; };
+    for (const auto& c : { Case { "Transmit All User Banks", 0, 15 }, Case { "Transmit All Factory Banks", 16, 31 } })
     {
-        SCOPED_TRACE (c.job);
-        main().startTransfer (c.job, c.job == MainComp::jobTransmitFactory ? 3 : 0);
+        SCOPED_TRACE (c.item);
+        pressBankButton (*view().midiButton);
+        ASSERT_TRUE (menus.chooseText (c.item));
         auto& timer = main().getTransferTimer();
         int steps = 0, pauses = 0;
         juce::String firstLabel;
