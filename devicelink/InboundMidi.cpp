@@ -370,8 +370,13 @@ void MidiCntrState::receiveProgramDump (const juce::Array<juce::uint8>& block)
             banks[bank]->setProgramFromBlock (program, whole);
         }
 
+        // A receive ended early: this was the last reply asked for.
         if (! transferRunning.load())
+        {
+            receivingDumps = false;
+            postEvent (EventBankChanged);
             return;
+        }
 
         postEvent (EventProgramReceived + bank * 256 + program);
 

@@ -1,4 +1,5 @@
 #include "MainComp.h"
+#include "ProgBar.h"
 #include "AboutPanel.h"
 #include "AppBar.h"
 #include "BankComp.h"
@@ -26,6 +27,7 @@ MainComp::MainComp (MorvikAudioProcessor& p)
 MainComp::~MainComp()
 {
     detachFromDevice(); // no drain runs once this returns
+    abandonTransfer();
 
     // The library window goes first: its content refers to this window as a listener.
     libraryWindow.reset();

@@ -3,12 +3,16 @@
 #include "devicelink/DeviceEventDrain.h"
 #include "devicelink/MidiCntrState.h"
 #include "editor/MIDI_Setup.h"
+#include "editor/ProgramClipboard.h"
+#include "librarian/FileMan.h"
 #include "panel/DeferredDelete.h"
 #include "panel/Timer_Class.h"
 #include "panel/WidgetListeners.h"
 #include "panel/WinMovCan.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 #include <memory>
+#include <utility>
 
 class MorvikAudioProcessor;
 class EditorPanel;
@@ -21,6 +25,7 @@ class ContainerClass;
 class MIDI_Setup;
 class BankComp;
 class WriteSnd;
+class ProgBar;
 
 // The editing surface inside the editor shell: the editor panel with its menu bar, the keyboard
 // strip below it, the about panel and notices over it, and the library and sequencer windows on
@@ -33,7 +38,9 @@ class WriteSnd;
 // MainCompRouting.cpp (commands, buttons, change messages, window codes), MainCompEvents.cpp
 // (device events), MainCompKeys.cpp (the key table and the find box), MainCompMidiSetup.cpp
 // (the MIDI settings page), MainCompBank.cpp (the bank view, the write dialog and the category
-// menu).
+// menu), MainCompBankMenus.cpp (PRESETS, FILE and MIDI of the bank view, bank files),
+// MainCompProgramMenus.cpp (the program-slot, EDIT, SEND and FILE menus, the clipboard, program
+// files), MainCompTransfers.cpp (bank transfers and their progress overlay).
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
@@ -44,12 +51,15 @@ class MainComp : public juce::Component,
                  public msgListener,
                  public Timer_Listener,
                  public MIDI_SetupListener,
-                 public GridListener
+                 public GridListener,
+                 private juce::Timer
 {
 public:
     enum ZoomCode { zoomResizeOnly = 320, zoomRescale = 321, zoomRescaleAndRepaint = 322 };
     enum PanelId { panelNone = 0, panelSequencer = 102, panelBankView = 103, panelWriteDialog = 105,
                    panelMidiSetup = 107, panelAbout = 108, panelLibrary = 110 };
+    enum TransferJob { jobNone = -1, jobReceiveBank = 0, jobReceiveAll = 7, jobTransmitBank = 100,
+                       jobTransmitUser = 107, jobTransmitFactory = 109 };
     enum TimerClassId { timerDeleteSequencer = 303, timerSequencerAfterDeletion = 305 };
 
     static constexpr int hiddenKeyboardHeight = 20;
@@ -151,6 +161,47 @@ public:
     BankComp* getBankView() const noexcept { return bankView.get(); }
     WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
 
+    // Program menus, the clipboard and program files (MainCompProgramMenus.cpp)
+    void copyCurrentProgram();
+    void pasteProgram (bool toBank, int bank, int slot);
+    void showEditMenu();
+    void showSendMenu();
+    void showFileMenu();
+    void showBankProgramSelectMenu();
+    void sendEditBuffer();
+    void loadProgramFile (bool toBank, int bank, int slot);
+    void saveProgramFile (const juce::MemoryBlock& record, const juce::String& name);
+    void saveThroughChooser (int kind, const juce::String& name, std::function<bool (const juce::File&)> write);
+    void askQuestion (const juce::String& text, std::function<void (bool ok)> answer);
+    void showRefusal();
+    juce::String pasteItemText() const;
+    juce::Component* menuBarButton (int command) const;
+    const ProgramClipboard& getClipboard() const noexcept { return clipboard; }
+    FileMan& getFileMan() noexcept { return fileMan; }
+
+    // The bank view's menus and bank files (MainCompBankMenus.cpp)
+    void showFactoryPresetMenu();
+    void showBankFileMenu();
+    void showTransferMenu();
+    // Opens the chooser; the bank changes when a file with program dumps was chosen.
+    bool loadBankFileIntoBank (int bank);
+    void saveBankFile (int bank);
+    // (job, bank) of a MIDI menu id; job -1 for none.
+    static std::pair<int, int> transferJobFor (int menuId) noexcept;
+
+    // Bank transfers (MainCompTransfers.cpp)
+    void startTransfer (int job, int bank);
+    void startTransferTimer (int job, int bank, int delayMs);
+    void timerCallback() override;
+    void endTransfer();
+    void finishReceive();
+    void transmitProgram (int sourceBank, int targetBank, int program);
+    void handleTransferEvent (int code);
+    bool handleTransferButton (VyrBut* button);
+    void abandonTransfer() noexcept;
+    ProgBar* getProgressBar() const noexcept { return progressBar.get(); }
+    juce::Timer& getTransferTimer() noexcept { return *this; }
+
     void setPanelId (int id);
     int getPanelId() const;
     bool isTransferRunning() const noexcept;
@@ -187,6 +238,13 @@ private:
     std::unique_ptr<BankComp> bankView;
     std::unique_ptr<WriteSnd> writeDialog;
     bool sequencerDeletionPending = false, sequencerReopenPending = false;
+    std::unique_ptr<ProgBar> progressBar;
+
+    ProgramClipboard clipboard;
+    DSI_Program loadedProgram, loadedBank;   // filled by fileMan's readers, so declared before it
+    FileMan fileMan;
+    std::function<void (bool)> pendingAnswer;
+    static constexpr int questionTag = 77;
 
     // Declared last: gone first, so no timer or deferred deletion outlives what it refers to.
     DeferredDelete retired;

@@ -323,7 +323,10 @@ bool MainComp::handleBankPanelChange (juce::ChangeBroadcaster* source)
             device.useLoadedData = ! device.useLoadedData;
             break;
 
-        // PRESETS, FILE and MIDI open the bank menus, which come with the librarian menus.
+        case BankComp::codePresets: showFactoryPresetMenu(); break;
+        case BankComp::codeFile:    showBankFileMenu(); break;
+        case BankComp::codeMidi:    showTransferMenu(); break;
+
         default:
             break;
     }
@@ -369,11 +372,6 @@ void MainComp::gridAction (VyrGrid* grid)
 
         device.postEvent (EventEditBufferLoaded);
     }
-}
-
-void MainComp::showProgramSlotMenu (int, int)
-{
-    // The program-slot menu comes with the librarian menus.
 }
 
 void MainComp::showCategoryMenu (int code, int bank, int slot)

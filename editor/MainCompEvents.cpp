@@ -124,6 +124,11 @@ void MainComp::handleStatusEvent (int code)
                 showFindProgramBox();
             break;
 
+        case 0x430:
+        case 0x440:
+            handleTransferEvent (code);
+            break;
+
         case 0x460:
             refreshBankGrids();
             break;

@@ -68,6 +68,9 @@ void MainComp::returnKeyFocus()
 
 void MainComp::showMessage (const juce::String& text)
 {
+    // A question replaced by a notice was not answered.
+    pendingAnswer = nullptr;
+
     if (messageBox != nullptr)
     {
         messageBox->dismiss();
@@ -79,7 +82,7 @@ void MainComp::showMessage (const juce::String& text)
     messageBox->addListener (this);
 }
 
-void MainComp::messageClosed (int, int)
+void MainComp::messageClosed (int tag, int buttonId)
 {
     if (messageBox == nullptr)
         return;
@@ -88,6 +91,9 @@ void MainComp::messageClosed (int, int)
     messageBox->dismiss();
     retired.retire (std::move (messageBox));
     returnKeyFocus();
+
+    if (auto answer = std::exchange (pendingAnswer, nullptr); answer && tag == questionTag)
+        answer (buttonId == MessageBoxOk);
 }
 
 void MainComp::openSequencerWindow()

@@ -24,6 +24,9 @@ void MainComp::runCommand (int command)
         case AppBar::CmdAbout:     toggleAboutPanel (0); break;
         case AppBar::CmdSequencer: openSequencerWindow(); break;
         case AppBar::CmdMidi:      toggleMidiSetup(); break;
+        case AppBar::CmdEdit:      showEditMenu(); break;
+        case AppBar::CmdSend:      showSendMenu(); break;
+        case AppBar::CmdFile:      showFileMenu(); break;
         default: break;
     }
 }
@@ -35,6 +38,9 @@ bool MainComp::ownsCommandButton (const VyrBut* button) const
 
 void MainComp::buttonClicked (VyrBut* button, int id)
 {
+    if (handleTransferButton (button))
+        return;
+
     if (ownsCommandButton (button))
         runCommand (id);
     else

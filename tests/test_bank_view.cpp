@@ -266,7 +266,7 @@ TEST_F (BankView, GridClicks)
         { "click", false, false, 60.0f, { 91 }, true, false },
         { "click, Use Loaded Data", true, false, 60.0f, { 91 }, false, false },
         { "right click on the category", false, true, 200.0f, { 91, 88 }, true, true },
-        { "right click on the name", false, true, 60.0f, { 91, 90 }, true, false },
+        { "right click on the name", false, true, 60.0f, { 91, 90 }, true, true },
         { "right click on the category, Use Loaded Data", true, true, 200.0f, { 91, 88 }, false, true },
     };
 

@@ -1,0 +1,187 @@
+// Bank transfers: receiving banks through the device link's request chain, transmitting them one
+// program dump per timer step, and the progress overlay over it all.
+#include "MainComp.h"
+#include "BankComp.h"
+#include "ProgBar.h"
+#include "core/Bank_Program.h"
+#include "devicelink/DeviceEvent.h"
+#include "panel/VyrBut.h"
+
+namespace
+{
+constexpr int programsPerBank = 16, deviceBankCount = 32;
+constexpr int programDumpRequest = 5;
+}
+
+void MainComp::startTransfer (int job, int bank)
+{
+    if (isTransferRunning() || progressBar != nullptr)
+        return;
+
+    const bool receive = job == jobReceiveBank || job == jobReceiveAll;
+
+    if ((receive || job == jobTransmitBank || job == jobTransmitUser) && ! juce::isPositiveAndBelow (bank, deviceBankCount))
+        return;
+
+    progressBar = std::make_unique<ProgBar> (getWidth(), getHeight());
+    addAndMakeVisible (*progressBar);
+    progressBar->setAlwaysOnTop (true);
+    progressBar->cancelButton->addListener (this);
+    progressBar->enterModalState (false, nullptr, false);
+
+    if (progressBar->isShowing())
+        progressBar->grabKeyboardFocus();
+
+    device.transferJob = job;
+    device.transferRunning = true;
+
+    if (receive)
+    {
+        device.transferBank = bank;
+        device.transferProgram = 0;
+        device.receivingDumps = true;
+        device.requestDump (programDumpRequest, bank, 0);
+    }
+    else if (job == jobTransmitBank || job == jobTransmitUser)
+    {
+        startTransferTimer (job, bank, 10);
+    }
+    else if (job == jobTransmitFactory)
+    {
+        startTransferTimer (job, 16, 10);
+    }
+}
+
+void MainComp::startTransferTimer (int job, int bank, int delayMs)
+{
+    device.timerJob = job;
+    device.transferBank = bank;
+    device.transferProgram = 0;
+    device.transferTimerRunning = true;
+    startTimer (delayMs);
+}
+
+void MainComp::timerCallback()
+{
+    stopTimer();
+
+    const int job = device.timerJob.load();
+
+    if (job != jobTransmitBank && job != jobTransmitUser && job != jobTransmitFactory)
+        return;
+
+    const int bank = device.transferBank.load(), program = device.transferProgram.load();
+
+    if (progressBar != nullptr)
+        progressBar->setProgress (bank, program);
+
+    transmitProgram (job == jobTransmitBank ? juce::jlimit (0, deviceBankCount - 1, device.currentBank.load()) : bank,
+                     bank, program);
+
+    device.transferProgram = program + 1;
+
+    if (program + 1 < programsPerBank)
+    {
+        startTimer (100);
+        return;
+    }
+
+    if (job == jobTransmitUser && bank < 15)
+        startTransferTimer (job, bank + 1, 1000);
+    else if (job == jobTransmitFactory && bank < 31)
+        startTransferTimer (job, bank + 1, 1000);
+    else
+        endTransfer();
+}
+
+void MainComp::transmitProgram (int sourceBank, int targetBank, int program)
+{
+    if (! device.isOutputOpen() || device.ports == nullptr)
+        return;
+
+    juce::Array<char> dump;
+    {
+        const juce::ScopedLock sl (device.deviceLock);
+        dump = device.getBank (sourceBank)->exportProgramSysEx (program);
+    }
+
+    if (dump.size() != DSI_Program::editBufferDumpSize)
+        return;
+
+    // The stored edit-buffer form (F0 01 35 03 <packed> F7) becomes a program dump for its slot.
+    juce::MemoryBlock block ((size_t) DSI_Program::programDumpSize);
+    auto* bytes = static_cast<uint8_t*> (block.getData());
+    const uint8_t head[] = { 0xF0, 0x01, 0x35, 0x02, (uint8_t) targetBank, (uint8_t) program };
+    std::memcpy (bytes, head, sizeof (head));
+    std::memcpy (bytes + sizeof (head), dump.getRawDataPointer() + 4, (size_t) DSI_Program::packedSize + 1);
+    device.ports->sendSysEx (std::move (block));
+}
+
+void MainComp::endTransfer()
+{
+    // A receive ended early keeps receivingDumps: the reply it already asked for goes into its
+    // slot only, and the device link drops the flag then.
+    device.transferRunning = false;
+    device.transferJob = -1;
+
+    if (device.transferTimerRunning.load())
+    {
+        device.transferTimerRunning = false;
+        device.timerJob = 0;
+    }
+
+    stopTimer();
+
+    if (progressBar != nullptr)
+    {
+        if (progressBar->isCurrentlyModal (false))
+            progressBar->exitModalState (0);
+
+        progressBar->setVisible (false);
+        retired.retire (std::move (progressBar));
+    }
+
+    setPanelId (bankViewOpen ? panelBankView : panelNone);
+    returnKeyFocus();
+}
+
+void MainComp::finishReceive()
+{
+    device.receivingDumps = false;
+    endTransfer();
+}
+
+void MainComp::handleTransferEvent (int code)
+{
+    const int c = (int) ((juce::uint32) code >> 24);
+
+    if (c == (EventProgramReceived >> 24))
+    {
+        if (progressBar != nullptr)
+            progressBar->setProgress ((code >> 8) & 0xFF, code & 0xFF);
+    }
+    else if (c == (EventBankReceiveDone >> 24))
+    {
+        if (progressBar != nullptr)
+            finishReceive();
+    }
+}
+
+bool MainComp::handleTransferButton (VyrBut* button)
+{
+    if (progressBar == nullptr || button != progressBar->cancelButton.get())
+        return false;
+
+    endTransfer();
+    return true;
+}
+
+void MainComp::abandonTransfer() noexcept
+{
+    // The editor is closing: like CANCEL, without touching what is being torn down.
+    device.transferRunning = false;
+    device.transferJob = -1;
+    device.transferTimerRunning = false;
+    device.timerJob = 0;
+    stopTimer();
+}

@@ -1,0 +1,948 @@
+// The librarian menus of the main window: the bank view's PRESETS, FILE and MIDI menus, the
+// program-slot menu, the menu bar's EDIT, SEND and FILE, the program clipboard, program and bank
+// files, and bank transfers with their progress overlay, against the simulated synthesizer.
+#include "support/GuiKit.h"
+#include "support/ProcessorRig.h"
+#include "support/SimulatedSynth.h"
+#include "core/Bank_Program.h"
+#include "core/DSI_Program.h"
+#include "core/PluginEditor.h"
+#include "core/ProgramRecord.h"
+#include "devicelink/DeviceEvent.h"
+#include "editor/AppBar.h"
+#include "editor/BankComp.h"
+#include "editor/MainComp.h"
+#include "editor/ProgBar.h"
+#include "panel/KeyBrd.h"
+#include "panel/KeyPlayClass.h"
+#include "panel/MsgCont.h"
+#include "panel/VyrBut.h"
+#include "panel/VyrGrid.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+using devtest::SimulatedSynth;
+using Bytes = std::vector<uint8_t>;
+
+void writePicture (const juce::Image& image, const juce::String& name)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
+Bytes record (uint8_t seed, const juce::String& name = {})
+{
+    Bytes r (4096);
+    for (int i = 0; i < 4096; ++i)
+        r[(size_t) i] = (uint8_t) ((i * 7 + seed) & 0x7F);
+    if (name.isNotEmpty())
+        ProgramRecord::writeName (r.data() + ProgramRecord::nameOffset, name);
+    return r;
+}
+
+Bytes programDump (const Bytes& rec, int bank, int slot)
+{
+    juce::Array<char> a ((const char*) rec.data(), (int) rec.size());
+    const auto packed = DSI_Program::packDsiData (a); // F0 01 35 03 <packed> F7
+    Bytes dump { 0xF0, 0x01, 0x35, 0x02, (uint8_t) bank, (uint8_t) slot };
+    dump.insert (dump.end(), (const uint8_t*) packed.getRawDataPointer() + 4, (const uint8_t*) packed.getRawDataPointer() + packed.size());
+    return dump;
+}
+
+class LibrarianTest : public gui::GuiTest
+{
+protected:
+    LibrarianTest()
+    {
+        synth = std::make_unique<SimulatedSynth> (rig.ports, devtest::rigOutput, devtest::rigInput);
+        synth->fillPrograms (4242);
+        device().setSettingsInt (20, 1200);
+        device().setSettingsInt (24, 560);
+        device().splashShown = true;
+        openEditor();
+    }
+
+    ~LibrarianTest() override
+    {
+        editor.reset();
+        gui::deliverPendingMessages();
+        synth.reset();
+    }
+
+    void openEditor()
+    {
+        editor = std::make_unique<MorvikAudioProcessorEditor> (*rig.processor);
+        settle();
+        rig.events();
+    }
+
+    void settle()
+    {
+        ASSERT_TRUE (synth->waitUntilIdle());
+        gui::deliverPendingMessages();
+    }
+
+    void openBankView()
+    {
+        if (! main().bankViewOpen)
+            main().toggleBankView();
+        gui::deliverPendingMessages();
+        ASSERT_TRUE (main().bankViewOpen);
+    }
+
+    void pressBankButton (VyrBut& button)
+    {
+        gui::Mouse (button).click (5.0f, 5.0f);
+        gui::deliverPendingMessages();
+    }
+
+    MidiCntrState& device() { return rig.processor->device; }
+    MainComp& main() { return *editor->getMainComp(); }
+    BankComp& view() { return *main().getBankView(); }
+
+    Bytes stored (int bank, int slot)
+    {
+        Bytes b (4096);
+        device().getBank (bank)->copyProgramTo (slot, b.data());
+        return b;
+    }
+
+    Bytes editBuffer()
+    {
+        Bytes b (4096);
+        device().getProgramBank().copyEditBufferTo (b.data());
+        return b;
+    }
+
+    void setStored (int bank, int slot, const Bytes& r)
+    {
+        device().getBank (bank)->setProgramFromBlock (slot, juce::MemoryBlock (r.data(), r.size()));
+    }
+
+    void setEditBuffer (const Bytes& r)
+    {
+        device().getProgramBank().setEditBufferBytes (r.data(), (int) r.size());
+    }
+
+    juce::File file (const char* name) { return rig.settings.file (name); }
+
+    devtest::ProcessorRig rig;
+    std::unique_ptr<SimulatedSynth> synth;
+    std::unique_ptr<MorvikAudioProcessorEditor> editor;
+};
+
+juce::StringArray textsAtDepth (const std::vector<gui::MenuRecorder::Entry>& entries, int depth)
+{
+    juce::StringArray out;
+    for (const auto& e : entries)
+        if (e.depth == depth && ! e.separator)
+            out.add (e.text);
+    return out;
+}
+
+int separators (const std::vector<gui::MenuRecorder::Entry>& entries)
+{
+    return (int) std::count_if (entries.begin(), entries.end(), [] (const auto& e) { return e.separator; });
+}
+
+//==============================================================================
+using BankMenus = LibrarianTest;
+
+TEST_F (BankMenus, PresetsMenuNamesTheCurrentBankAndOffersInitialiseForUserBanksOnly)
+{
+    openBankView();
+    gui::MenuRecorder menus;
+
+    struct Case { int bank; const char* title; bool initialise; };
+    for (const auto& c : { Case { 9, "Load Factory Presets to User A", true }, Case { 20, "Load Factory Presets to Factory 5", false } })
+    {
+        SCOPED_TRACE (c.bank);
+        device().currentBank = c.bank;
+        pressBankButton (*view().presetsButton);
+        ASSERT_TRUE (menus.isOpen());
+        EXPECT_EQ (menus.target(), view().presetsButton.get());
+
+        const auto entries = menus.entries();
+        EXPECT_EQ (textsAtDepth (entries, 0)[0], c.title);
+        const auto sub = textsAtDepth (entries, 1);
+        ASSERT_EQ (sub.size(), 16);
+        EXPECT_EQ (sub[0], "Factory Preset Bank User 1");
+        EXPECT_EQ (sub[15], "Factory Preset Bank User G");
+        EXPECT_EQ (separators (entries), c.initialise ? 1 : 0);
+        const auto ids = menus.itemIds();
+        EXPECT_EQ (std::find (ids.begin(), ids.end(), 99) != ids.end(), c.initialise);
+        if (c.initialise)
+            EXPECT_EQ (menus.itemTexts().strings.getLast(), "Initialize User Program Bank User A");
+        for (const auto& e : entries)
+            EXPECT_FALSE (e.ticked);
+        menus.dismiss();
+    }
+
+    // A grid that lists a category shows no menu.
+    view().getGrid().fillMode = VyrGrid::fillCategory;
+    pressBankButton (*view().presetsButton);
+    EXPECT_FALSE (menus.isOpen());
+}
+
+TEST_F (BankMenus, FactoryPresetsAndInitialiseChangeOnlyTheCurrentBank)
+{
+    openBankView();
+    gui::MenuRecorder menus;
+    Bank_Program factory5 ("expected", 16);
+    factory5.loadFactoryBank (5);
+    Bank_Program basic ("expected", 16);
+    basic.initBank (false);
+
+    struct Case { int bank, id; const Bank_Program& expected; };
+    for (const auto& c : { Case { 8, 105, factory5 }, Case { 9, 99, basic } })
+    {
+        SCOPED_TRACE (c.id);
+        setEditBuffer (record (3, "KEEP ME"));
+        const auto before = editBuffer();
+        const auto neighbour = stored (c.bank + 1, 0);
+        device().currentBank = c.bank;
+        main().refreshBankGrids();
+        rig.events();
+        rig.sent();
+
+        pressBankButton (*view().presetsButton);
+        ASSERT_TRUE (menus.choose (c.id));
+        gui::deliverPendingMessages();
+
+        for (int p = 0; p < 16; ++p)
+        {
+            Bytes want (4096);
+            c.expected.copyProgramTo (p, want.data());
+            EXPECT_EQ (stored (c.bank, p), want) << p;
+        }
+        EXPECT_EQ (device().getBank (c.bank)->getProgramName (0), c.expected.getProgramName (0));
+        EXPECT_EQ (stored (c.bank + 1, 0), neighbour);
+        EXPECT_EQ (editBuffer(), before);
+        EXPECT_TRUE (rig.sent().empty());
+        EXPECT_TRUE (rig.events().empty());
+    }
+    EXPECT_EQ (device().getBank (9)->getProgramName (15), "Basic Program");
+}
+
+TEST_F (BankMenus, MidiMenuItemsAndTheirJobs)
+{
+    openBankView();
+    gui::MenuRecorder menus;
+    device().currentBank = 1;
+    pressBankButton (*view().midiButton);
+    ASSERT_TRUE (menus.isOpen());
+
+    const auto entries = menus.entries();
+    const auto top = textsAtDepth (entries, 0);
+    EXPECT_EQ (top, juce::StringArray ({ "Receive Program Bank ", "Receive All Banks", "Transmit User 2 Bank to:",
+                                         "Transmit All User Banks", "Transmit All Factory Banks" }));
+    EXPECT_EQ (separators (entries), 1);
+    const auto sub = textsAtDepth (entries, 1);
+    ASSERT_EQ (sub.size(), 64);
+    EXPECT_EQ (sub[16], "Factory 1");
+    EXPECT_EQ (sub[63], "Factory G");
+    menus.dismiss();
+
+    struct Case { int id, job, bank; };
+    for (const auto& c : { Case { 0, -1, 0 }, Case { 1, 0, 0 }, Case { 17, 0, 16 }, Case { 32, 0, 31 }, Case { 33, -1, 0 },
+                           Case { 102, 100, 1 }, Case { 132, 100, 31 }, Case { 200, 7, 0 }, Case { 300, 107, 0 },
+                           Case { 400, 109, 16 }, Case { 401, -1, 0 } })
+    {
+        const auto job = MainComp::transferJobFor (c.id);
+        EXPECT_EQ (job.first, c.job) << c.id;
+        if (c.job >= 0)
+            EXPECT_EQ (job.second, c.bank) << c.id;
+    }
+}
+
+TEST_F (BankMenus, FileMenuListsLoadAndSaveSubmenus)
+{
+    openBankView();
+    gui::MenuRecorder menus;
+    pressBankButton (*view().fileButton);
+    ASSERT_TRUE (menus.isOpen());
+    const auto entries = menus.entries();
+    EXPECT_EQ (textsAtDepth (entries, 0), juce::StringArray ({ "Load Program Bank to User Bank", "Load Program Bank to Factory Bank",
+                                                                "Save User Program Bank", "Save Factory Program Bank" }));
+    EXPECT_EQ (separators (entries), 1);
+    const auto ids = menus.itemIds();
+    ASSERT_EQ (ids.size(), 64u);
+    EXPECT_EQ (ids[0], 100);
+    EXPECT_EQ (ids[31], 131);
+    EXPECT_EQ (ids[32], 200);
+    EXPECT_EQ (ids[63], 231);
+    EXPECT_EQ (textsAtDepth (entries, 1)[16], "Factory 1");
+}
+
+TEST_F (BankMenus, BankFileIntoABank)
+{
+    openBankView();
+    gui::FileChooserRecorder choosers;
+
+    auto dumps = [] (int count, int bankByte)
+    {
+        Bytes out;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto d = programDump (record ((uint8_t) (50 + i), "FILE " + juce::String (i)), bankByte, (i + 5) & 0x7F);
+            out.insert (out.end(), d.begin(), d.end());
+        }
+        return out;
+    };
+
+    struct Case { const char* name; Bytes content; int replaced; bool cancel; };
+    const Case cases[] = {
+        { "three.syx", dumps (3, 7), 3, false },      // other bank and program bytes in the dumps
+        { "twenty.syx", dumps (20, 0), 16, false },
+        { "empty.syx", {}, 0, false },
+        { "nine.syx", Bytes (9, 0xF0), 0, false },
+        { "nodump.syx", Bytes (300, 0x11), 0, false },
+        { "cancelled.syx", dumps (3, 0), 0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (int p = 0; p < 16; ++p)
+            setStored (20, p, record ((uint8_t) p, "OLD"));
+        const auto f = file (c.name);
+        ASSERT_TRUE (f.replaceWithData (c.content.data(), c.content.size()));
+        setEditBuffer (record (99));
+        const auto before = editBuffer();
+        rig.events();
+        rig.sent();
+
+        ASSERT_TRUE (main().loadBankFileIntoBank (20));
+        ASSERT_TRUE (choosers.isOpen());
+        EXPECT_FALSE (choosers.last().save);
+        if (c.cancel)
+            choosers.cancel();
+        else
+            choosers.choose (f);
+        gui::deliverPendingMessages();
+
+        for (int p = 0; p < 16; ++p)
+            EXPECT_EQ (stored (20, p), p < c.replaced ? record ((uint8_t) (50 + p), "FILE " + juce::String (p)) : record ((uint8_t) p, "OLD")) << p;
+        EXPECT_EQ (editBuffer(), before);
+        EXPECT_EQ (main().getMessageBox(), nullptr);
+        EXPECT_TRUE (rig.sent().empty());
+    }
+}
+
+TEST_F (BankMenus, AFileOverSixtyFourMegabytesIsRefusedWithANotice)
+{
+    gui::FileChooserRecorder choosers;
+    const auto f = file ("huge.syx");
+    {
+        juce::FileOutputStream out (f);
+        ASSERT_TRUE (out.openedOk());
+        out.writeByte ((char) 0xF0);
+        out.flush();
+    }
+    // Sparse: the size is there without writing 64 MiB.
+    ASSERT_EQ (truncate (f.getFullPathName().toRawUTF8(), FileMan::maxSysexFileBytes + 1), 0);
+    const auto before = stored (3, 0);
+
+    ASSERT_TRUE (main().loadBankFileIntoBank (3));
+    choosers.choose (f);
+    gui::deliverPendingMessages();
+
+    EXPECT_EQ (stored (3, 0), before);
+    ASSERT_NE (main().getMessageBox(), nullptr);
+    EXPECT_TRUE (main().getMessageBox()->textLabel->getText().contains ("64"));
+}
+
+TEST_F (BankMenus, GridRefillsAfterABankFileLoadsThroughTheMenu)
+{
+    openBankView();
+    gui::MenuRecorder menus;
+    gui::FileChooserRecorder choosers;
+    pressBankButton (*view().bankButtons[2]);
+    ASSERT_EQ (view().getGrid().fillArg, 2);
+    const auto d = programDump (record (5, "FROM FILE"), 0, 0);
+    const auto f = file ("one.syx");
+    ASSERT_TRUE (f.replaceWithData (d.data(), d.size()));
+
+    pressBankButton (*view().fileButton);
+    ASSERT_TRUE (menus.choose (102));
+    ASSERT_TRUE (choosers.choose (f));
+    gui::deliverPendingMessages();
+
+    EXPECT_EQ (device().getBank (2)->getProgramName (0), "FROM FILE");
+    const auto picture = view().createComponentSnapshot (view().getLocalBounds());
+    writePicture (picture, "bank_file_loaded.png");
+}
+
+//==============================================================================
+using ProgramMenus = LibrarianTest;
+
+TEST_F (ProgramMenus, MenuBarMenusAsShown)
+{
+    gui::MenuRecorder menus;
+    setEditBuffer (record (1, "Edit Buffer Name    "));
+    setStored (0, 0, record (2, "Slot Zero"));
+
+    main().runCommand (AppBar::CmdEdit);
+    ASSERT_TRUE (menus.isOpen());
+    EXPECT_EQ (menus.itemTexts(), juce::StringArray ({ "Copy Program: Edit Buffer Name    ", "Paste ", "Select Program by Name  (Ctrl+ F)" }));
+    EXPECT_EQ (menus.itemIds(), (std::vector<int> { 1, 2, 1059 }));
+    EXPECT_EQ (separators (menus.entries()), 1);
+    EXPECT_EQ (menus.target(), main().menuBarButton (AppBar::CmdEdit));
+    menus.dismiss();
+
+    main().runCommand (AppBar::CmdFile);
+    EXPECT_EQ (menus.itemTexts(), juce::StringArray ({ "Load Single Program", "Save Edit Buffer Name    ", "About" }));
+    EXPECT_EQ (menus.itemIds(), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ (separators (menus.entries()), 1);
+    menus.dismiss();
+
+    main().showProgramSlotMenu (0, 0);
+    EXPECT_EQ (menus.itemTexts(), juce::StringArray ({ "Copy Program: Slot Zero", "Paste ", "Save Slot Zero", "Load Program " }));
+    EXPECT_EQ (menus.itemIds(), (std::vector<int> { 1, 2, 3, 4 }));
+    menus.dismiss();
+
+    // The selection menu: user banks with the current one ticked, then the current bank's programs.
+    device().currentBank = 0;
+    main().showBankProgramSelectMenu();
+    const auto entries = menus.entries();
+    ASSERT_EQ (menus.itemIds().size(), 32u);
+    EXPECT_EQ (menus.itemIds()[0], 100000);
+    EXPECT_EQ (menus.itemIds()[16], 1000);
+    EXPECT_EQ (menus.itemTexts()[16], "Slot Zero");
+    EXPECT_EQ (std::count_if (entries.begin(), entries.end(), [] (const auto& e) { return e.ticked; }), 1);
+    EXPECT_TRUE (entries[0].ticked);
+    ASSERT_TRUE (menus.choose (100003));
+    EXPECT_EQ (device().currentBank.load(), 3);
+}
+
+TEST_F (ProgramMenus, EditMenuOpensTheFindBoxAndPasteWithAnEmptyClipboardDoesNothing)
+{
+    gui::MenuRecorder menus;
+    const auto before = editBuffer();
+    main().runCommand (AppBar::CmdEdit);
+    ASSERT_TRUE (menus.choose (2));
+    gui::deliverPendingMessages();
+    EXPECT_EQ (editBuffer(), before);
+    EXPECT_TRUE (rig.events().empty());
+
+    main().runCommand (AppBar::CmdEdit);
+    ASSERT_TRUE (menus.choose (1059));
+    gui::deliverPendingMessages();
+    EXPECT_TRUE (main().findBoxOpen);
+}
+
+TEST_F (ProgramMenus, CopyThenPasteIntoASlotTwice)
+{
+    gui::MenuRecorder menus;
+    auto copied = record (11);
+    const char twenty[] = "Twenty Char Name 20 ";
+    std::copy (twenty, twenty + 20, copied.begin() + ProgramRecord::nameOffset);
+    setEditBuffer (copied);
+
+    main().runCommand (AppBar::CmdEdit);
+    ASSERT_TRUE (menus.choose (1));
+    EXPECT_TRUE (main().getClipboard().valid);
+    rig.events();
+
+    main().showProgramSlotMenu (4, 6);
+    EXPECT_EQ (menus.itemTexts()[1], "Paste Twenty Char Name 20 ");
+    setEditBuffer (record (12));
+    const auto editBefore = editBuffer();
+    ASSERT_TRUE (menus.choose (2));
+
+    EXPECT_EQ (rig.events(), (std::vector<int> { EventBankChanged, EventEditBufferLoaded }));
+    EXPECT_EQ (stored (4, 6), copied);
+    EXPECT_EQ (editBuffer(), editBefore);
+
+    main().showProgramSlotMenu (5, 0);
+    ASSERT_TRUE (menus.choose (2));
+    EXPECT_EQ (stored (5, 0), copied);
+
+    // Into the edit buffer from EDIT; the banks stay.
+    const auto bank2 = stored (2, 2);
+    main().runCommand (AppBar::CmdEdit);
+    ASSERT_TRUE (menus.choose (2));
+    EXPECT_EQ (editBuffer(), copied);
+    EXPECT_EQ (stored (2, 2), bank2);
+}
+
+TEST_F (ProgramMenus, ClipboardIsEmptyAfterTheEditorReopens)
+{
+    main().copyCurrentProgram();
+    ASSERT_TRUE (main().getClipboard().valid);
+    editor.reset();
+    gui::deliverPendingMessages();
+    openEditor();
+    EXPECT_FALSE (main().getClipboard().valid);
+    gui::MenuRecorder menus;
+    main().runCommand (AppBar::CmdEdit);
+    EXPECT_EQ (menus.itemTexts()[1], "Paste ");
+}
+
+TEST_F (ProgramMenus, LoadProgramIntoASlotAndLoadSingleProgramIntoTheEditBuffer)
+{
+    gui::MenuRecorder menus;
+    gui::FileChooserRecorder choosers;
+    const auto fromFile = record (21, "FROM A FILE");
+    const auto d = programDump (fromFile, 9, 9); // numbers for another bank and program
+    const auto f = file ("single.syx");
+    ASSERT_TRUE (f.replaceWithData (d.data(), d.size()));
+
+    // Into slot 3: the edit buffer keeps what it had.
+    setEditBuffer (record (22));
+    auto editBefore = editBuffer();
+    main().showProgramSlotMenu (0, 3);
+    ASSERT_TRUE (menus.choose (4));
+    ASSERT_TRUE (choosers.choose (f));
+    gui::deliverPendingMessages();
+    EXPECT_EQ (stored (0, 3), fromFile);
+    EXPECT_EQ (editBuffer(), editBefore);
+
+    // FILE: only the edit buffer.
+    const auto bank9 = stored (9, 9), bank0 = stored (0, 0);
+    main().runCommand (AppBar::CmdFile);
+    ASSERT_TRUE (menus.choose (1));
+    ASSERT_TRUE (choosers.choose (f));
+    gui::deliverPendingMessages();
+    EXPECT_EQ (editBuffer(), fromFile);
+    EXPECT_EQ (stored (9, 9), bank9);
+    EXPECT_EQ (stored (0, 0), bank0);
+
+    // A rejected or cancelled file changes nothing.
+    const auto bad = file ("bad.syx");
+    ASSERT_TRUE (bad.replaceWithText ("hello"));
+    setEditBuffer (record (23));
+    editBefore = editBuffer();
+    rig.events();
+    for (bool cancel : { false, true })
+    {
+        main().runCommand (AppBar::CmdFile);
+        ASSERT_TRUE (menus.choose (1));
+        ASSERT_TRUE (cancel ? choosers.cancel() : choosers.choose (bad));
+        gui::deliverPendingMessages();
+        EXPECT_EQ (editBuffer(), editBefore);
+    }
+}
+
+TEST_F (ProgramMenus, SavedProgramAndBankLoadBackIdentical)
+{
+    gui::MenuRecorder menus;
+    gui::FileChooserRecorder choosers;
+
+    // A program: saved from FILE, read back through the slot menu.
+    const auto program = record (31, "Saved Program");
+    setEditBuffer (program);
+    main().runCommand (AppBar::CmdFile);
+    ASSERT_TRUE (menus.choose (2));
+    ASSERT_TRUE (choosers.isOpen());
+    EXPECT_TRUE (choosers.last().save);
+    EXPECT_TRUE (choosers.last().startFile.getFileName().startsWith ("Saved Program"));
+    const auto programFile = file ("saved_program.syx");
+    ASSERT_TRUE (choosers.choose (programFile));
+    gui::deliverPendingMessages();
+    ASSERT_TRUE (programFile.existsAsFile());
+    EXPECT_EQ (programFile.getSize(), DSI_Program::editBufferDumpSize);
+
+    main().showProgramSlotMenu (1, 1);
+    ASSERT_TRUE (menus.choose (4));
+    ASSERT_TRUE (choosers.choose (programFile));
+    gui::deliverPendingMessages();
+    EXPECT_EQ (stored (1, 1), program);
+
+    // A bank: saved from the bank view's FILE menu, loaded back into another bank.
+    openBankView();
+    for (int p = 0; p < 16; ++p)
+        setStored (6, p, record ((uint8_t) (60 + p), "Bank Six " + juce::String (p)));
+    pressBankButton (*view().fileButton);
+    ASSERT_TRUE (menus.choose (206));
+    ASSERT_TRUE (choosers.isOpen());
+    EXPECT_TRUE (choosers.last().save);
+    const auto bankFile = file ("saved_bank.syx");
+    ASSERT_TRUE (choosers.choose (bankFile));
+    gui::deliverPendingMessages();
+    EXPECT_EQ (bankFile.getSize(), 16 * DSI_Program::programDumpSize);
+
+    ASSERT_TRUE (main().loadBankFileIntoBank (12));
+    ASSERT_TRUE (choosers.choose (bankFile));
+    gui::deliverPendingMessages();
+    for (int p = 0; p < 16; ++p)
+        EXPECT_EQ (stored (12, p), stored (6, p)) << p;
+}
+
+TEST_F (ProgramMenus, SaveNamesUntitledAndAsksBeforeReplacingAnAppendedName)
+{
+    gui::MenuRecorder menus;
+    gui::FileChooserRecorder choosers;
+    setEditBuffer (record (41, "                    "));
+
+    main().runCommand (AppBar::CmdFile);
+    ASSERT_TRUE (menus.choose (2));
+    EXPECT_TRUE (choosers.last().startFile.getFileName().startsWith ("Untitled"));
+
+    // The user types a name without an extension; the extension names a file that is there.
+    const auto existing = file ("keep.take5_prog");
+    ASSERT_TRUE (existing.replaceWithText ("precious"));
+    const auto typed = file ("keep");
+    ASSERT_TRUE (choosers.choose (typed));
+    gui::deliverPendingMessages();
+
+    auto* box = main().getMessageBox();
+    ASSERT_TRUE (main().getFileMan().appendedOverExisting);
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->textLabel->getText(), "Replace keep.take5_prog?");
+    EXPECT_TRUE (box->cancelButton->isVisible());
+    main().messageClosed (box->tag, MessageBoxCancel);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (existing.loadFileAsString(), "precious");
+
+    // OK writes.
+    main().runCommand (AppBar::CmdFile);
+    ASSERT_TRUE (menus.choose (2));
+    ASSERT_TRUE (choosers.choose (typed));
+    gui::deliverPendingMessages();
+    ASSERT_NE (main().getMessageBox(), nullptr);
+    main().messageClosed (main().getMessageBox()->tag, MessageBoxOk);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (existing.getSize(), DSI_Program::editBufferDumpSize);
+}
+
+TEST_F (ProgramMenus, SendSetsAMissingPresetToZeroAndTheSynthesizerTakesTheEditBuffer)
+{
+    gui::MenuRecorder menus;
+    device().currentPreset = -1;
+    device().getProgramBank().setProgramName (0, "Preset Zero");
+    const auto sent = record (51, "Sent Out");
+    setEditBuffer (sent);
+
+    main().runCommand (AppBar::CmdSend);
+    EXPECT_EQ (device().currentPreset.load(), 0);
+    EXPECT_EQ (menus.itemTexts()[0], "Current Preset: Sent Out            ");
+    EXPECT_EQ (menus.itemTexts()[1], "FX Bank Preset: Preset Zero");
+    ASSERT_TRUE (menus.choose (1));
+    settle();
+    EXPECT_EQ (synth->editBuffer(), sent);
+
+    // Item 2: the host's preset becomes the edit buffer and goes out.
+    main().runCommand (AppBar::CmdSend);
+    ASSERT_TRUE (menus.choose (2));
+    settle();
+    EXPECT_EQ (synth->editBuffer(), editBuffer());
+    EXPECT_EQ (device().getProgramBank().getEditBufferName().trimEnd(), "Preset Zero");
+}
+
+TEST_F (ProgramMenus, LateAnswersAfterTheEditorClosedDoNothing)
+{
+    gui::MenuRecorder menus;
+    gui::FileChooserRecorder choosers;
+    const auto before = stored (0, 0);
+
+    main().runCommand (AppBar::CmdEdit);
+    ASSERT_TRUE (menus.isOpen());
+    editor.reset();
+    gui::deliverPendingMessages();
+    EXPECT_TRUE (menus.choose (1));
+
+    openEditor();
+    main().showProgramSlotMenu (0, 0);
+    ASSERT_TRUE (menus.choose (4));
+    ASSERT_TRUE (choosers.isOpen());
+    editor.reset();
+    gui::deliverPendingMessages();
+    const auto d = programDump (record (61), 0, 0);
+    const auto f = file ("late.syx");
+    ASSERT_TRUE (f.replaceWithData (d.data(), d.size()));
+    choosers.choose (f);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (stored (0, 0), before);
+    openEditor();
+}
+
+//==============================================================================
+using Transfers = LibrarianTest;
+
+TEST_F (Transfers, BankLongNames)
+{
+    struct Case { int bank; const char* text; };
+    for (const auto& c : { Case { 0, "USER 1" }, Case { 8, "USER 9" }, Case { 9, "USER A" }, Case { 15, "USER G" },
+                           Case { 16, "FACTORY 1" }, Case { 24, "FACTORY 9" }, Case { 25, "FACTORY A" },
+                           Case { 31, "FACTORY G" }, Case { 32, "" }, Case { -1, "" } })
+        EXPECT_EQ (bankLongName (c.bank), c.text) << c.bank;
+}
+
+TEST_F (Transfers, OverlayGeometryBarStepsAndPicture)
+{
+    ProgBar bar (1200, 560);
+    EXPECT_EQ (bar.trough->getBounds(), juce::Rectangle<int> (400, 260, 384, 24));
+    EXPECT_EQ (bar.cancelButton->getBounds(), juce::Rectangle<int> (719, 300, 60, 24));
+    bar.setProgress (3, 7);
+    EXPECT_EQ (bar.bar->getWidth(), 175);
+    EXPECT_EQ (bar.label->getText(), "USER 4: 8");
+    bar.setProgress (20, 15);
+    EXPECT_EQ (bar.bar->getWidth(), 375);
+    bar.setProgress (20, 40);
+    EXPECT_EQ (bar.getValue(), 16);
+}
+
+TEST_F (Transfers, OverlayPictureOverTheBankView)
+{
+    openBankView();
+    main().startTransfer (MainComp::jobTransmitBank, 3);
+    gui::tick (main().getTransferTimer());
+    ASSERT_NE (main().getProgressBar(), nullptr);
+    EXPECT_EQ (main().getProgressBar()->getBounds(), main().getLocalBounds());
+    writePicture (main().createComponentSnapshot (main().getLocalBounds()), "transfer_progress.png");
+    main().endTransfer();
+}
+
+TEST_F (Transfers, TransmitStepsTimingAndTheSynthesizersBanks)
+{
+    openBankView();
+    device().currentBank = 2;
+    for (int p = 0; p < 16; ++p)
+        setStored (2, p, record ((uint8_t) (70 + p), "Out " + juce::String (p)));
+
+    main().startTransfer (MainComp::jobTransmitBank, 5);
+    auto& timer = main().getTransferTimer();
+    ASSERT_NE (main().getProgressBar(), nullptr);
+    EXPECT_TRUE (timer.isTimerRunning());
+    EXPECT_EQ (timer.getTimerInterval(), 10);
+    EXPECT_TRUE (main().isTransferRunning());
+
+    std::vector<int> intervals;
+    juce::StringArray labels;
+    while (main().getProgressBar() != nullptr && intervals.size() < 40)
+    {
+        gui::tick (timer);
+        ASSERT_TRUE (synth->waitUntilIdle());
+        if (auto* bar = main().getProgressBar())
+            labels.add (bar->label->getText());
+        intervals.push_back (timer.isTimerRunning() ? timer.getTimerInterval() : 0);
+    }
+    gui::deliverPendingMessages();
+    settle();
+
+    ASSERT_EQ (intervals.size(), 16u);
+    EXPECT_EQ (intervals[0], 100);
+    EXPECT_EQ (intervals[15], 0);
+    EXPECT_EQ (labels[0], "USER 6: 1");
+    EXPECT_EQ (labels[14], "USER 6: 15");
+    EXPECT_FALSE (main().isTransferRunning());
+    EXPECT_EQ (main().getPanelId(), MainComp::panelBankView);
+    for (int p = 0; p < 16; ++p)
+        EXPECT_EQ (synth->program (5, p), stored (2, p)) << p;
+}
+
+TEST_F (Transfers, TransmitAllUserBanksAndAllFactoryBanks)
+{
+    openBankView();
+    for (int b = 0; b < 32; ++b)
+        for (int p = 0; p < 16; ++p)
+            setStored (b, p, record ((uint8_t) (b * 3 + p), "B" + juce::String (b) + " P" + juce::String (p)));
+
+    gui::MenuRecorder menus;
+    device().currentBank = 3;
+
+    struct Case { const char* item; int first, last; };
+    for (const auto& c : { Case { "Transmit All User Banks", 0, 15 }, Case { "Transmit All Factory Banks", 16, 31 } })
+    {
+        SCOPED_TRACE (c.item);
+        pressBankButton (*view().midiButton);
+        ASSERT_TRUE (menus.chooseText (c.item));
+        auto& timer = main().getTransferTimer();
+        int steps = 0, pauses = 0;
+        juce::String firstLabel;
+        while (main().getProgressBar() != nullptr && steps < 1000)
+        {
+            gui::tick (timer);
+            ASSERT_TRUE (synth->waitUntilIdle());
+            ++steps;
+            if (steps == 1)
+                firstLabel = main().getProgressBar()->label->getText();
+            if (timer.isTimerRunning() && timer.getTimerInterval() == 1000)
+                ++pauses;
+        }
+        EXPECT_EQ (steps, 256);
+        EXPECT_EQ (pauses, 15);
+        EXPECT_EQ (firstLabel, bankLongName (c.first) + ": 1");
+        settle();
+        for (int b = c.first; b <= c.last; ++b)
+            for (int p = 0; p < 16; ++p)
+                ASSERT_EQ (synth->program (b, p), stored (b, p)) << b << " " << p;
+    }
+}
+
+TEST_F (Transfers, CancelStopsTheTimerAndEveryOpenerRefusesMeanwhile)
+{
+    openBankView();
+    gui::MenuRecorder menus;
+    main().startTransfer (MainComp::jobTransmitBank, 0);
+    auto& timer = main().getTransferTimer();
+    gui::tick (timer);
+    gui::tick (timer);
+
+    // Openers refuse while it runs.
+    const int requests = synth->requestCount();
+    main().runCommand (AppBar::CmdEdit);
+    main().runCommand (AppBar::CmdSend);
+    main().runCommand (AppBar::CmdFile);
+    main().showTransferMenu();
+    main().showBankFileMenu();
+    main().showFactoryPresetMenu();
+    main().showProgramSlotMenu (0, 0);
+    main().startTransfer (MainComp::jobReceiveBank, 0);
+    EXPECT_EQ (menus.shownCount(), 0);
+    settle();
+    EXPECT_EQ (synth->requestCount(), requests);
+
+    gui::Mouse (*main().getProgressBar()->cancelButton).click (5.0f, 5.0f);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (main().getProgressBar(), nullptr);
+    EXPECT_FALSE (timer.isTimerRunning());
+    EXPECT_FALSE (main().isTransferRunning());
+    EXPECT_EQ (device().transferJob.load(), -1);
+
+    // Escape closes the bank view afterwards.
+    EXPECT_EQ (main().getPanelId(), MainComp::panelBankView);
+    main().keyCommand (MainComp::panelBankView, 27, false, false, false, false);
+    gui::deliverPendingMessages();
+    EXPECT_FALSE (main().bankViewOpen);
+}
+
+TEST_F (Transfers, AReceiveThatGetsNoAnswerStaysUntilCancel)
+{
+    openBankView();
+    struct Case { const char* name; int drop, sizeDelta; };
+    for (const auto& c : { Case { "dropped", 1, 0 }, Case { "short", 0, -3 } })
+    {
+        SCOPED_TRACE (c.name);
+        synth->dropReplies = c.drop;
+        synth->dumpSizeDelta = c.sizeDelta;
+        const auto before = stored (4, 0);
+        main().startTransfer (MainComp::jobReceiveBank, 4);
+        settle();
+        ASSERT_NE (main().getProgressBar(), nullptr);
+        EXPECT_EQ (main().getProgressBar()->label->getText(), "-");
+        EXPECT_EQ (stored (4, 0), before);
+
+        main().endTransfer();
+        device().receivingDumps = false;
+        synth->dumpSizeDelta = 0;
+        synth->dropReplies = 0;
+        gui::deliverPendingMessages();
+        EXPECT_EQ (main().getProgressBar(), nullptr);
+    }
+}
+
+//==============================================================================
+// The receive chain runs on the MIDI thread while the bank view is open.
+using TransfersThreads = LibrarianTest;
+
+TEST_F (TransfersThreads, ReceivingOneBankShowsEachProgramAndRefillsTheGrid)
+{
+    openBankView();
+    refillProgramGrid (view().getGrid(), VyrGrid::fillBank, 3);
+    const auto editBefore = editBuffer();
+    rig.events();
+
+    // The chain runs on the MIDI thread alone; its events are then handed to the window one by one.
+    main().startTransfer (MainComp::jobReceiveBank, 3);
+    ASSERT_TRUE (synth->waitUntilIdle());
+    const auto codes = rig.events();
+    ASSERT_EQ (codes.size(), 18u);
+    EXPECT_EQ (codes[16], EventBankChanged);
+    EXPECT_EQ (codes[17], EventBankReceiveDone);
+
+    juce::StringArray labels;
+    for (const int code : codes)
+    {
+        ASSERT_NE (main().getProgressBar(), nullptr);
+        device().postEvent (code);
+        gui::deliverPendingMessages();
+        if (auto* bar = main().getProgressBar())
+            labels.add (bar->label->getText());
+    }
+
+    EXPECT_EQ (main().getProgressBar(), nullptr);
+    EXPECT_FALSE (main().isTransferRunning());
+    ASSERT_EQ (labels.size(), 17);
+    EXPECT_EQ (labels[0], "USER 4: 1");
+    EXPECT_EQ (labels[15], "USER 4: 16");
+    for (int p = 0; p < 16; ++p)
+        EXPECT_EQ (stored (3, p), synth->program (3, p)) << p;
+    EXPECT_EQ (view().getGrid().itemCount, 16);
+    EXPECT_EQ (view().getGrid().bankOf (15), 3);
+    EXPECT_EQ (editBuffer(), editBefore);
+    EXPECT_EQ (main().getPanelId(), MainComp::panelBankView);
+}
+
+TEST_F (TransfersThreads, ReceivingAllBanksEqualsTheSynthesizer)
+{
+    openBankView();
+    main().startTransfer (MainComp::jobReceiveAll, 0);
+    for (int i = 0; i < 2000 && main().getProgressBar() != nullptr; ++i)
+    {
+        ASSERT_TRUE (synth->waitUntilIdle());
+        gui::deliverPendingMessages();
+    }
+    ASSERT_EQ (main().getProgressBar(), nullptr);
+    for (int b = 0; b < 32; ++b)
+        for (int p = 0; p < 16; ++p)
+            ASSERT_EQ (stored (b, p), synth->program (b, p)) << b << " " << p;
+}
+
+TEST_F (TransfersThreads, CancelWithAReplyInFlightLeavesTheEditBuffer)
+{
+    openBankView();
+    const auto editBefore = editBuffer();
+    const auto slot0 = stored (7, 0), slot1 = stored (7, 1);
+    // The request's answer is held back, CANCEL comes, and then the answer arrives.
+    synth->dropReplies = 1;
+    const int requests = synth->requestCount();
+    main().startTransfer (MainComp::jobReceiveBank, 7);
+    settle();
+    gui::Mouse (*main().getProgressBar()->cancelButton).click (5.0f, 5.0f);
+    gui::deliverPendingMessages();
+    synth->sendProgramDump (7, 0);
+    settle();
+    gui::deliverPendingMessages();
+
+    EXPECT_EQ (editBuffer(), editBefore);
+    EXPECT_EQ (stored (7, 0), synth->program (7, 0));
+    EXPECT_NE (stored (7, 0), slot0);
+    EXPECT_EQ (stored (7, 1), slot1);
+    EXPECT_EQ (synth->requestCount(), requests + 1); // nothing more was asked for
+    EXPECT_FALSE (device().receivingDumps.load());
+
+    // A later program dump is a single program again: slot and edit buffer.
+    synth->sendProgramDump (7, 2);
+    settle();
+    EXPECT_EQ (editBuffer(), synth->program (7, 2));
+}
+
+TEST_F (TransfersThreads, ClosingTheEditorMidReceiveEndsIt)
+{
+    openBankView();
+    const auto editBefore = editBuffer();
+    synth->dropReplies = 1;
+    const int requests = synth->requestCount();
+    main().startTransfer (MainComp::jobReceiveAll, 0);
+    settle();
+    editor.reset();
+    gui::deliverPendingMessages();
+    EXPECT_FALSE (device().transferRunning.load());
+
+    // The answer to the open request arrives with no window: its slot only, nothing asked after it.
+    synth->sendProgramDump (0, 0);
+    ASSERT_TRUE (synth->waitUntilIdle());
+    EXPECT_EQ (stored (0, 0), synth->program (0, 0));
+    EXPECT_EQ (editBuffer(), editBefore);
+    EXPECT_EQ (synth->requestCount(), requests + 1);
+    openEditor();
+}
+}
