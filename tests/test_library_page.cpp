@@ -553,8 +553,13 @@ TEST_F (LibraryPageThreads, PresetBankImportWhileAnotherThreadStores)
     {
         for (int n = 0; ! stop.load(); ++n)
         {
-            const juce::ScopedLock sl (device().deviceLock);
-            bank.setProgramFromBlock (n % 4, incoming[(size_t) (n / 4) % incoming.size()]);
+            {
+                const juce::ScopedLock sl (device().deviceLock);
+                bank.setProgramFromBlock (n % 4, incoming[(size_t) (n / 4) % incoming.size()]);
+            }
+            // Let the page's per-slot copies take the lock too; a storer that never lets go
+            // only makes the test slow, it shows nothing more.
+            std::this_thread::yield();
         }
     });
 

@@ -528,8 +528,11 @@ TEST (LibraryStoreThreads, ProgramBankImportWhileAnotherThreadStores)
     {
         for (int n = 0; ! stop.load(); ++n)
         {
-            const juce::ScopedLock sl (deviceLock);
-            programBank.setProgramFromBlock (n % 4, incoming[(size_t) (n / 4) % incoming.size()]);
+            {
+                const juce::ScopedLock sl (deviceLock);
+                programBank.setProgramFromBlock (n % 4, incoming[(size_t) (n / 4) % incoming.size()]);
+            }
+            std::this_thread::yield(); // lets the per-slot copies in between
         }
     });
 
