@@ -21,8 +21,9 @@ public:
     void attachToDevice();
     void detachFromDevice();
 
-    // Runs a pending drain at once (message thread).
-    void drainNow() { handleUpdateNowIfNeeded(); }
+    // Drains at once (message thread). The posted update stays pending, so posts meanwhile do not
+    // queue one more message each; when it arrives it finds the queue empty.
+    void drainNow() { handleAsyncUpdate(); }
 
     void stateChanged() override { triggerAsyncUpdate(); }
 
