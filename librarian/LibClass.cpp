@@ -1,4 +1,5 @@
 #include "LibClass.h"
+#include "librarian/LibraryStyle.h"
 #include "core/PluginProcessor.h"
 #include "core/PluginState.h"
 #include "core/ValueTexts.h"
@@ -77,12 +78,7 @@ LibClass::LibClass (MorvikAudioProcessor* p, int recordLimit) : processor (p)
     caption->setBounds (400, 16, 200, 20);
     addAndMakeVisible (*caption);
 
-    statusLabel = std::make_unique<juce::Label>();
-    statusLabel->setFont (juce::Font (15.0f, juce::Font::plain));
-    statusLabel->setJustificationType (juce::Justification::centredLeft);
-    statusLabel->setEditable (false, false, false);
-    statusLabel->setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
-    statusLabel->setSize (400, 24);
+    statusLabel = makeLibraryStatusLabel();
     addAndMakeVisible (*statusLabel);
 }
 
@@ -126,13 +122,7 @@ void LibClass::showRefusal (FileRefusal why)
 //==============================================================================
 void LibClass::libButClicked (LibBut* button, int)
 {
-    // By pointer: the overlay's YES shares DONE's id.
-    const auto found = std::find_if (buttons.begin(), buttons.end(), [button] (const auto& b) { return b.get() == button; });
-
-    if (found == buttons.end())
-        return;
-
-    switch ((*found)->id)
+    switch (ownLibButId (buttons, button))
     {
         case LibButtonRename:     renameSelected(); break;
         case LibButtonDelete:     deleteSelected(); break;

@@ -1,4 +1,5 @@
 #include "Lib_Manager_Win.h"
+#include "librarian/LibraryStyle.h"
 #include "core/PluginProcessor.h"
 #include "librarian/LibClass.h"
 #include "librarian/Plugin_Bank.h"
@@ -44,12 +45,7 @@ Lib_Manager_Comp::Lib_Manager_Comp (MorvikAudioProcessor* p) : processor (p)
     keyPlayer->textColour = juce::Colour (0xffffffff);
     keyPlayer->setBounds (100, 4, 200, 20);
 
-    statusLabel = std::make_unique<juce::Label>();
-    statusLabel->setFont (juce::Font (15.0f, juce::Font::plain));
-    statusLabel->setJustificationType (juce::Justification::centredLeft);
-    statusLabel->setEditable (false, false, false);
-    statusLabel->setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
-    statusLabel->setSize (400, 24);
+    statusLabel = makeLibraryStatusLabel();
     addAndMakeVisible (*statusLabel);
     resized();
 }

@@ -1,4 +1,5 @@
 #include "Plugin_Bank.h"
+#include "librarian/LibraryStyle.h"
 #include "core/Bank_Program.h"
 #include "core/DSI_Program.h"
 #include "core/PluginProcessor.h"
@@ -66,12 +67,7 @@ Plugin_Bank::Plugin_Bank (MorvikAudioProcessor* p) : processor (p)
     setSize (500, 600);
     updateButtons();
 
-    statusLabel = std::make_unique<juce::Label>();
-    statusLabel->setFont (juce::Font (15.0f, juce::Font::plain));
-    statusLabel->setJustificationType (juce::Justification::centredLeft);
-    statusLabel->setEditable (false, false, false);
-    statusLabel->setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
-    statusLabel->setSize (400, 24);
+    statusLabel = makeLibraryStatusLabel();
     addAndMakeVisible (*statusLabel);
 }
 
@@ -128,13 +124,7 @@ void Plugin_Bank::updateButtons()
 //==============================================================================
 void Plugin_Bank::libButClicked (LibBut* button, int)
 {
-    // By pointer: the overlays' OK shares DONE's id.
-    const auto found = std::find_if (buttons.begin(), buttons.end(), [button] (const auto& b) { return b.get() == button; });
-
-    if (found == buttons.end())
-        return;
-
-    switch ((*found)->id)
+    switch (ownLibButId (buttons, button))
     {
         case PresetBankRename:     renameSelected(); break;
         case PresetBankSave:       showSaveMenu(); break;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "panel/VyrBut.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+// The status line at the foot of the librarian's pages and window, all drawn alike.
+inline std::unique_ptr<juce::Label> makeLibraryStatusLabel()
+{
+    auto label = std::make_unique<juce::Label>();
+    label->setFont (juce::Font (15.0f, juce::Font::plain));
+    label->setJustificationType (juce::Justification::centredLeft);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
+    label->setSize (400, 24);
+    return label;
+}
+
+// The id of the page's own button that was clicked, found by pointer: an overlay's buttons share
+// ids with the page's. -1 for any other button.
+template <typename Buttons>
+int ownLibButId (const Buttons& buttons, const LibBut* clicked)
+{
+    for (const auto& b : buttons)
+        if (b.get() == clicked)
+            return b->id;
+
+    return -1;
+}
