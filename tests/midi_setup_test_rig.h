@@ -16,6 +16,9 @@
 
 namespace midisetuptest
 {
+// The page's white text.
+inline bool isWhiteInk (juce::Colour c) { return c.getAlpha() > 0 && c.getBrightness() > 0.75f; }
+
 // Remembers the codes the page reports, in order.
 struct CodeRecorder : MIDI_SetupListener
 {

@@ -2,6 +2,7 @@
 // grid's clicks, the category menu, opening and closing, the keys, WRITE with the simulated
 // synthesizer, the rename box, and their pictures.
 #include "support/GuiKit.h"
+#include "support/KeyCodes.h"
 #include "support/ProcessorRig.h"
 #include "support/RigSynth.h"
 #include "support/SimulatedSynth.h"
@@ -31,7 +32,7 @@ using devtest::SimulatedSynth;
 using Sent = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int F6 = 205, Return = 13, Escape = 27, Up = 30, Down = 31;
+using namespace testkeys;
 
 void click (juce::Component& c, float x = 5.0f, float y = 5.0f, juce::ModifierKeys buttons = gui::Mouse::left())
 {

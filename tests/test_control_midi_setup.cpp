@@ -23,7 +23,7 @@ namespace
 {
 using gui::writePicture;
 
-bool isWhiteInk (juce::Colour c) { return c.getAlpha() > 0 && c.getBrightness() > 0.75f; }
+using midisetuptest::isWhiteInk;
 
 class ControlVariantPage : public midisetuptest::WindowTest
 {

@@ -29,9 +29,9 @@ using devtest::SimulatedSynth;
 
 // Counts the repaints a component asks for: a cached image hears of each one before the
 // component's parent does.
-struct RepaintCounter : juce::CachedComponentImage
+struct RepaintTally : juce::CachedComponentImage
 {
-    explicit RepaintCounter (int& c) : count (c) {}
+    explicit RepaintTally (int& c) : count (c) {}
 
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override { ++count; return true; }
@@ -71,7 +71,7 @@ protected:
         auto watch = [this] (juce::Component* c)
         {
             if (c != nullptr && repaints.count (c) == 0)
-                c->setCachedComponentImage (new RepaintCounter (repaints[c]));
+                c->setCachedComponentImage (new RepaintTally (repaints[c]));
         };
 
         for (int s = 0; s < GroupClass::sectionCount; ++s)

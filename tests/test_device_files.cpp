@@ -27,18 +27,6 @@ Bytes settingsOfSize (size_t size, uint8_t fill)
     return s;
 }
 
-Bytes bankBytes (const Bank_Program& bank)
-{
-    auto* p = reinterpret_cast<const uint8_t*> (bank.data.getRawDataPointer());
-    return Bytes (p, p + bank.data.size());
-}
-
-Bytes factoryBank (int n)
-{
-    auto* p = reinterpret_cast<const uint8_t*> (FactoryImage::bankData (n));
-    return Bytes (p, p + FactoryImage::bankBytes);
-}
-
 // A bank-data image whose record r is filled with (r * 7 + 3) & 0xFF.
 Bytes patternImage (size_t size)
 {

@@ -10,7 +10,7 @@ using namespace devtest;
 
 namespace
 {
-juce::MemoryBlock sysEx (int size)
+juce::MemoryBlock blankSysEx (int size)
 {
     juce::MemoryBlock block ((size_t) size, true);
     auto* b = static_cast<uint8_t*> (block.getData());
@@ -58,8 +58,8 @@ TEST (PortRaceThreads, SendsRacingPortChangesNeverUseAClosedOutput)
     {
         while (! stop.load())
         {
-            d.ports->sendSysEx (sysEx (600));
-            d.ports->sendSysEx (sysEx (100));
+            d.ports->sendSysEx (blankSysEx (600));
+            d.ports->sendSysEx (blankSysEx (100));
             d.ports->sendNoteOff (1, 60);
         }
     });

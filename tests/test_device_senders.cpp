@@ -22,7 +22,7 @@ struct SenderRig : DeviceRig
     std::vector<InMemoryMidiPorts::LogEntry> log() { return ports->outputLog ("Synth Out"); }
 };
 
-juce::MemoryBlock sysEx (int size)
+juce::MemoryBlock patternSysEx (int size)
 {
     juce::MemoryBlock block ((size_t) size);
     auto* b = static_cast<uint8_t*> (block.getData());
@@ -54,7 +54,7 @@ TEST (DeviceSenders, LongSysExGoesOutInChunksShortOneThroughTheQueue)
     {
         SenderRig rig;
         rig.out().sysExChunkChoice = c.choice;
-        const auto block = sysEx (c.size);
+        const auto block = patternSysEx (c.size);
         rig.out().sendSysEx (block);
         const auto log = rig.log();
 

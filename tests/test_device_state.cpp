@@ -8,18 +8,6 @@ using namespace devtest;
 
 namespace
 {
-Bytes factoryBank (int n)
-{
-    auto* p = reinterpret_cast<const uint8_t*> (FactoryImage::bankData (n));
-    return Bytes (p, p + FactoryImage::bankBytes);
-}
-
-Bytes bankBytes (const Bank_Program& bank)
-{
-    auto* p = reinterpret_cast<const uint8_t*> (bank.data.getRawDataPointer());
-    return Bytes (p, p + bank.data.size());
-}
-
 Bytes editBuffer (const MidiCntrState& d)
 {
     return bytesOf (d.copyEditBuffer());

@@ -10,7 +10,7 @@ using filetest::makeRecord;
 
 namespace
 {
-juce::Array<char> bytesOf (std::initializer_list<int> values)
+juce::Array<char> charsOf (std::initializer_list<int> values)
 {
     juce::Array<char> out;
     for (auto v : values)
@@ -227,10 +227,10 @@ TEST (FileManReaders, BankReaderCases)
         { "one.syx",        dumpA,                                           1, FileRefusal::none },
         { "4694.syx",       shortDump,                                       0, FileRefusal::noProgram },
         { "nine.syx",       filled (9, 0xF0),                                0, FileRefusal::tooShort },
-        { "global.syx",     join ({ bytesOf ({ 0xF0, 0x01, 0x35, 0x0F, 1, 2, 3, 0xF7 }), dumpA, dumpB }), 2, FileRefusal::none },
+        { "global.syx",     join ({ charsOf ({ 0xF0, 0x01, 0x35, 0x0F, 1, 2, 3, 0xF7 }), dumpA, dumpB }), 2, FileRefusal::none },
         { "editbuf.syx",    join ({ dumpA, editBufferDump (makeRecord (9)), dumpB }), 2, FileRefusal::none },
         { "overlap.syx",    join ({ overlapped, dumpB }),                    2, FileRefusal::none },
-        { "stray.syx",      join ({ bytesOf ({ 1, 2, 3 }), dumpA, bytesOf ({ 4 }) }), 1, FileRefusal::none },
+        { "stray.syx",      join ({ charsOf ({ 1, 2, 3 }), dumpA, charsOf ({ 4 }) }), 1, FileRefusal::none },
     };
 
     for (const auto& c : cases)
@@ -306,11 +306,11 @@ TEST (FileManReaders, ProgramReaderCases)
         { "edit.syx",      editBufferDump (record),                                        true,  recordBytes },
         { "program.syx",   makeProgramDump (record, 5, 6),                                 true,  recordBytes },
         { "raw.syx",       raw,                                                            true,  raw },
-        { "padded.syx",    join ({ bytesOf ({ 1, 2, 0xF7 }), editBufferDump (record), filled (50, 0xF0) }), true, recordBytes },
-        { "request.syx",   join ({ bytesOf ({ 0xF0, 0x01, 0x35, 0x06, 0xF7 }), makeProgramDump (record) }), false, {} },
+        { "padded.syx",    join ({ charsOf ({ 1, 2, 0xF7 }), editBufferDump (record), filled (50, 0xF0) }), true, recordBytes },
+        { "request.syx",   join ({ charsOf ({ 0xF0, 0x01, 0x35, 0x06, 0xF7 }), makeProgramDump (record) }), false, {} },
         { "nof0.syx",      filled (5000, 0x10),                                            false, {} },
-        { "nof7.syx",      join ({ bytesOf ({ 0xF0 }), filled (5000, 0x10) }),             false, {} },
-        { "nine.syx",      bytesOf ({ 0xF0, 0, 0, 0, 0, 0, 0, 0, 0xF7 }),                  false, {} },
+        { "nof7.syx",      join ({ charsOf ({ 0xF0 }), filled (5000, 0x10) }),             false, {} },
+        { "nine.syx",      charsOf ({ 0xF0, 0, 0, 0, 0, 0, 0, 0, 0xF7 }),                  false, {} },
     };
 
     for (const auto& c : cases)
@@ -417,7 +417,7 @@ TEST (FileManWriters, ProgramAndBankFilesReadBackIdentical)
     for (int slot = 0; slot < 16; ++slot)
     {
         const auto* dump = reinterpret_cast<const uint8_t*> (dumps.data.getRawDataPointer()) + slot * DSI_Program::programDumpSize;
-        EXPECT_EQ (juce::MemoryBlock (dump, 6), blockOf (bytesOf ({ 0xF0, 0x01, 0x35, 0x02, 2, slot })));
+        EXPECT_EQ (juce::MemoryBlock (dump, 6), blockOf (charsOf ({ 0xF0, 0x01, 0x35, 0x02, 2, slot })));
     }
 
     Bank_Program fresh ("User 3", 16);

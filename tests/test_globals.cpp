@@ -7,7 +7,7 @@ namespace
 {
 using Sent = std::vector<std::string>;
 
-Sent nrpn (int number, int value)
+Sent globalNrpn (int number, int value)
 {
     auto hx = [] (int v) { return juce::String::toHexString (v).paddedLeft ('0', 2).toUpperCase().toStdString(); };
     return { "B0 63 " + hx (number / 128), "B0 62 " + hx (number % 128), "B0 06 " + hx (value / 128), "B0 26 " + hx (value % 128) };
@@ -92,7 +92,7 @@ TEST_F (Globals, KnobDragStepsByItsSpeedAndSendsEachChangeOnce)
     EXPECT_EQ (global (1), 20); // 1.5 px per step
     const auto sent = rig.sent();
     ASSERT_EQ (sent.size(), 40u); // ten changes, one NRPN each
-    EXPECT_EQ (Sent (sent.end() - 4, sent.end()), nrpn (1024, 20));
+    EXPECT_EQ (Sent (sent.end() - 4, sent.end()), globalNrpn (1024, 20));
 
     // A drag that stays on the same value sends nothing more.
     fine.press (30, 30);
@@ -110,7 +110,7 @@ TEST_F (Globals, KnobDragStepsByItsSpeedAndSendsEachChangeOnce)
     EXPECT_EQ (global (0), 24);
     const auto coarseSent = rig.sent();
     ASSERT_EQ (coarseSent.size(), 8u);
-    EXPECT_EQ (Sent (coarseSent.end() - 4, coarseSent.end()), nrpn (1025, 24));
+    EXPECT_EQ (Sent (coarseSent.end() - 4, coarseSent.end()), globalNrpn (1025, 24));
 }
 
 TEST_F (Globals, WheelStopsAtTheRangeEnds)
@@ -124,7 +124,7 @@ TEST_F (Globals, WheelStopsAtTheRangeEnds)
 
     box.wheel (50, 20, -1.0f);
     EXPECT_EQ (global (3), 2);
-    EXPECT_EQ (rig.sent(), nrpn (1027, 2));
+    EXPECT_EQ (rig.sent(), globalNrpn (1027, 2));
 
     device().globals[3] = 0;
     box.wheel (50, 20, -1.0f);
@@ -141,11 +141,11 @@ TEST_F (Globals, SwitchTogglesOnlyInItsLeftZone)
 
     local.click (10, 10);
     EXPECT_EQ (global (10), 1);
-    EXPECT_EQ (rig.sent(), nrpn (1035, 1));
+    EXPECT_EQ (rig.sent(), globalNrpn (1035, 1));
 
     local.click (10, 10);
     EXPECT_EQ (global (10), 0);
-    EXPECT_EQ (rig.sent(), nrpn (1035, 0));
+    EXPECT_EQ (rig.sent(), globalNrpn (1035, 0));
 
     // Right button and too small a scale edit nothing.
     local.click (10, 10, gui::Mouse::right());
@@ -189,12 +189,12 @@ TEST_F (Globals, ValueMenuStoresAndSendsTheChoice)
     EXPECT_EQ (menus.itemIds(), (std::vector<int> { 1, 2, 3, 4 }));
     EXPECT_TRUE (menus.chooseText ("Slave"));
     EXPECT_EQ (global (3), 2);
-    EXPECT_EQ (rig.sent(), nrpn (1027, 2));
+    EXPECT_EQ (rig.sent(), globalNrpn (1027, 2));
 
     // The value already set is sent again; a dismissed menu sends nothing.
     box.click (50, 10);
     menus.chooseText ("Slave");
-    EXPECT_EQ (rig.sent(), nrpn (1027, 2));
+    EXPECT_EQ (rig.sent(), globalNrpn (1027, 2));
     box.click (50, 10);
     menus.dismiss();
     EXPECT_TRUE (rig.sent().empty());
@@ -205,7 +205,7 @@ TEST_F (Globals, ValueMenuStoresAndSendsTheChoice)
     outSelect.click (50, 10);
     EXPECT_EQ (menus.itemTexts(), juce::StringArray ({ "MIDI", "USB", "MIDI/USB", "3" }));
     menus.choose (4);
-    EXPECT_EQ (rig.sent(), nrpn (1033, 3));
+    EXPECT_EQ (rig.sent(), globalNrpn (1033, 3));
 }
 
 TEST_F (Globals, MenuAnsweredAfterThePanelHasGoneDoesNothing)

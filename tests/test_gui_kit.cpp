@@ -3,7 +3,7 @@
 
 namespace
 {
-struct Counter : juce::ChangeListener
+struct ChangeTally : juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
     int changes = 0;
@@ -24,7 +24,7 @@ class GuiKit : public gui::GuiTest {};
 TEST_F (GuiKit, DeliversPostedMessagesAndTimerTicksOnDemand)
 {
     juce::ChangeBroadcaster broadcaster;
-    Counter counter;
+    ChangeTally counter;
     broadcaster.addChangeListener (&counter);
 
     broadcaster.sendChangeMessage();

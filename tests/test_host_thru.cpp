@@ -46,7 +46,7 @@ struct HostThru : ::testing::Test
     }
 };
 
-std::vector<std::string> positions (const juce::MidiBuffer& midi)
+std::vector<std::string> timedEvents (const juce::MidiBuffer& midi)
 {
     std::vector<std::string> out;
     for (const auto meta : midi)
@@ -116,12 +116,12 @@ TEST_F (HostThru, DeviceNotesAreSpreadOverTheBlock)
 
     juce::MidiBuffer midi;
     p.processBlock (audio, midi);
-    EXPECT_EQ (positions (midi), (std::vector<std::string> { "90 3C 64@0", "90 3D 64@233", "90 3E 64@465" }));
+    EXPECT_EQ (timedEvents (midi), (std::vector<std::string> { "90 3C 64@0", "90 3D 64@233", "90 3E 64@465" }));
 
     queueDeviceNote (7000, 64);
     juce::MidiBuffer single;
     p.processBlock (audio, single);
-    EXPECT_EQ (positions (single), (std::vector<std::string> { "90 40 64@0" }));
+    EXPECT_EQ (timedEvents (single), (std::vector<std::string> { "90 40 64@0" }));
 
     juce::MidiBuffer empty;
     p.processBlock (audio, empty);
@@ -136,7 +136,7 @@ TEST_F (HostThru, NotesTheHostDidNotTakeWithin500MsAreDropped)
 
     juce::MidiBuffer midi;
     p.processBlock (audio, midi);
-    EXPECT_EQ (positions (midi), (std::vector<std::string> { "90 33 50@0" }));
+    EXPECT_EQ (timedEvents (midi), (std::vector<std::string> { "90 33 50@0" }));
 }
 
 // Notes from the synthesizer take the note rules on their way in, and keep their order and
@@ -159,7 +159,7 @@ TEST_F (HostThru, DeviceNotesTakeTheNoteRulesAndCrossTheCounterWrap)
 
         juce::MidiBuffer midi;
         p.processBlock (audio, midi);
-        EXPECT_EQ (positions (midi), (std::vector<std::string> { "90 3C 7F@0", "91 02 05@0", "8F 3E 00@465" })) << start;
+        EXPECT_EQ (timedEvents (midi), (std::vector<std::string> { "90 3C 7F@0", "91 02 05@0", "8F 3E 00@465" })) << start;
 
         // Older than 500 ms when the next note comes: dropped, whatever the counter did.
         rig.clock->set (std::fmod (start + 20.0, 4294967296.0));
@@ -168,6 +168,6 @@ TEST_F (HostThru, DeviceNotesTakeTheNoteRulesAndCrossTheCounterWrap)
         link.queueDeviceNoteOn (1, 2, 2);
         midi.clear();
         p.processBlock (audio, midi);
-        EXPECT_EQ (positions (midi), (std::vector<std::string> { "90 02 02@0" })) << start;
+        EXPECT_EQ (timedEvents (midi), (std::vector<std::string> { "90 02 02@0" })) << start;
     }
 }

@@ -1,5 +1,6 @@
 // The main window's key table, and keys that reach the window after the focus went elsewhere.
 #include "support/GuiKit.h"
+#include "support/KeyCodes.h"
 #include "support/ProcessorRig.h"
 #include "core/PluginEditor.h"
 #include "devicelink/DeviceEvent.h"
@@ -106,8 +107,7 @@ protected:
     std::unique_ptr<MorvikAudioProcessorEditor> editor;
 };
 
-constexpr int F1 = 200, F2 = 201, F3 = 202, F4 = 203, F5 = 204, F6 = 205, F7 = 206, F8 = 207, F9 = 208, F12 = 211;
-constexpr int Return = 13, Escape = 27, Left = 28, Right = 29, Up = 30, Down = 31;
+using namespace testkeys;
 }
 
 TEST_F (KeyRouting, KeyTable)

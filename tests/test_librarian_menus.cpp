@@ -27,14 +27,7 @@ namespace
 using devtest::SimulatedSynth;
 using Bytes = std::vector<uint8_t>;
 
-void writePicture (const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
+using gui::writePicture;
 
 Bytes record (uint8_t seed, const juce::String& name = {})
 {

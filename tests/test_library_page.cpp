@@ -18,7 +18,7 @@ using filetest::makeRecord;
 
 namespace
 {
-constexpr int R = LibraryStore::recordSize;
+constexpr int RecordBytes = LibraryStore::recordSize;
 
 juce::MemoryBlock recordsOf (const std::vector<int>& seeds, int categoryModulo = 0)
 {
@@ -67,7 +67,7 @@ protected:
     juce::File libraryFile (const juce::String& name, const std::vector<int>& seeds)
     {
         juce::MemoryBlock image (LibraryStore::headMarker, 13);
-        image.append (recordsOf (seeds).getData(), (size_t) seeds.size() * R);
+        image.append (recordsOf (seeds).getData(), (size_t) seeds.size() * RecordBytes);
         image.append (LibraryStore::tailMarker, 13);
         return dir.write (name, image.getData(), image.getSize());
     }
@@ -289,7 +289,7 @@ TEST_F (LibraryPage, LoadMenuFilesAndBanks)
 
     struct Case { const char* name; std::function<void()> load; juce::String question, status; };
     juce::MemoryBlock short4108 (LibraryStore::headMarker, 13);
-    short4108.append (recordsOf ({ 7 }).getData(), R - 1);
+    short4108.append (recordsOf ({ 7 }).getData(), RecordBytes - 1);
     auto dumps = filetest::makeProgramDump (makeRecord (301));
     dumps.addArray (filetest::makeProgramDump (makeRecord (302)));
 
@@ -336,7 +336,7 @@ TEST_F (LibraryPage, ARowClickMakesTheRecordTheCurrentProgram)
 
     gui::Mouse (list()).click (100, 34 + 5);
 
-    const juce::MemoryBlock record (store().record (1), R);
+    const juce::MemoryBlock record (store().record (1), RecordBytes);
     EXPECT_EQ (bank.getProgramBytes (5), record);
     EXPECT_EQ (bank.getEditBufferBlock(), record);
     for (int i = 0; i < 128; ++i)
@@ -352,14 +352,14 @@ TEST_F (LibraryPage, ARowClickMakesTheRecordTheCurrentProgram)
 
     // The main window's down key steps through the same notice.
     list().selectRecord (2);
-    EXPECT_EQ (bank.getEditBufferBlock(), juce::MemoryBlock (store().record (2), R));
+    EXPECT_EQ (bank.getEditBufferBlock(), juce::MemoryBlock (store().record (2), RecordBytes));
 
     // A double click has applied the row by its first press, then asks the window to close.
     DoneListener window;
     page->getButton (LibButtonDone).addListener (&window);
     gui::Mouse (list()).doubleClick (100, 5);
     EXPECT_EQ (window.ids, std::vector<int> { 1201 });
-    EXPECT_EQ (bank.getEditBufferBlock(), juce::MemoryBlock (store().record (0), R));
+    EXPECT_EQ (bank.getEditBufferBlock(), juce::MemoryBlock (store().record (0), RecordBytes));
 
     // The overlay's YES carries DONE's id but is not DONE.
     page->askQuestion ("Append Programs?", "CANCEL", "YES", "NO", DialogImport, 5);
@@ -389,7 +389,7 @@ TEST_F (LibraryPage, AddCurrentRenameAndCategories)
     for (const auto& a : { Add { "", 5, "Untitled" }, Add { "Glass Pad", 2, "Glass Pad" } })
     {
         SCOPED_TRACE (a.stored);
-        bank.setEditBufferArray (juce::Array<char> (static_cast<const char*> (makeRecord (900 + a.category).getData()), R));
+        bank.setEditBufferArray (juce::Array<char> (static_cast<const char*> (makeRecord (900 + a.category).getData()), RecordBytes));
         press (LibButtonAddCurrent);
         EXPECT_EQ (question(), "Program name:");
         EXPECT_EQ (page->overlay->getText(), "Prog " + juce::String (900 + a.category));
@@ -572,7 +572,7 @@ TEST_F (LibraryPageThreads, PresetBankImportWhileAnotherThreadStores)
         for (int i = 0; i < store().getNumRecords(); ++i)
         {
             const int seed = store().libraryRecordName (i).fromFirstOccurrenceOf ("Prog ", false, false).getIntValue();
-            torn += juce::MemoryBlock (store().record (i), R) == makeRecord (seed) ? 0 : 1;
+            torn += juce::MemoryBlock (store().record (i), RecordBytes) == makeRecord (seed) ? 0 : 1;
         }
     }
 

@@ -12,7 +12,7 @@ using filetest::makeRecord;
 
 namespace
 {
-constexpr int R = LibraryStore::recordSize;
+constexpr int RecordSize = LibraryStore::recordSize;
 
 // A library file image: head marker (or another 13 bytes), the records, then extra bytes.
 juce::MemoryBlock libraryImage (const std::vector<juce::MemoryBlock>& records, const char* head = LibraryStore::headMarker,
@@ -35,7 +35,7 @@ std::vector<juce::MemoryBlock> records (int count, int firstSeed = 1)
 
 juce::MemoryBlock blockOf (const uint8_t* bytes, int count = 1)
 {
-    return juce::MemoryBlock (bytes, (size_t) count * R);
+    return juce::MemoryBlock (bytes, (size_t) count * RecordSize);
 }
 
 juce::MemoryBlock libraryBlock (const LibraryStore& store)
@@ -56,7 +56,7 @@ juce::MemoryBlock concat (const std::vector<juce::MemoryBlock>& parts)
     return out;
 }
 
-void writeFile (const juce::File& f, const juce::MemoryBlock& bytes)
+void writeBlock (const juce::File& f, const juce::MemoryBlock& bytes)
 {
     f.getParentDirectory().createDirectory();
     ASSERT_TRUE (f.replaceWithData (bytes.getData(), bytes.getSize()));
@@ -89,7 +89,7 @@ TEST (LibraryFile, BothReadersTakeWholeRecordsFromTheHead)
                                      juce::MemoryBlock (makeProgramDump (three[1]).getRawDataPointer(), 4695) });
 
     juce::MemoryBlock short4108 (LibraryStore::headMarker, 13);
-    short4108.append (three[0].getData(), R - 1);
+    short4108.append (three[0].getData(), RecordSize - 1);
 
     struct Case
     {
@@ -118,7 +118,7 @@ TEST (LibraryFile, BothReadersTakeWholeRecordsFromTheHead)
     for (const auto& c : cases)
     {
         const auto file = dir.file ("case.take5_lib");
-        writeFile (file, c.bytes);
+        writeBlock (file, c.bytes);
 
         LibraryStore importer;
         EXPECT_EQ (importer.importLibraryFile (file), c.importWhy) << c.name;
@@ -126,7 +126,7 @@ TEST (LibraryFile, BothReadersTakeWholeRecordsFromTheHead)
         for (int i = 0; i < c.imported; ++i)
             EXPECT_EQ (blockOf (importer.importedRecord (i)), three[(size_t) i]) << c.name << " record " << i;
 
-        writeFile (defaultLibraryPath(), c.bytes);
+        writeBlock (defaultLibraryPath(), c.bytes);
         {
             LibraryStore loader;
             EXPECT_EQ (loader.loadDefaultLibrary(), c.defaultWhy) << c.name;
@@ -152,11 +152,11 @@ TEST (LibraryStore, DuplicatesWithinAnImport)
     filetest::TempFolder dir ("dups");
     const auto a = makeRecord (1, 2, "Same");
     auto lastByte = a;
-    static_cast<uint8_t*> (lastByte.getData())[R - 1] ^= 1; // same category and name
+    static_cast<uint8_t*> (lastByte.getData())[RecordSize - 1] ^= 1; // same category and name
 
     // A record twice in a file is imported once; the default reader keeps both.
     const auto image = libraryImage ({ a, lastByte, a });
-    writeFile (dir.file ("dup.take5_lib"), image);
+    writeBlock (dir.file ("dup.take5_lib"), image);
     LibraryStore store;
     ASSERT_EQ (store.importLibraryFile (dir.file ("dup.take5_lib")), FileRefusal::none);
     EXPECT_EQ (importBlock (store), concat ({ a, lastByte }));
@@ -179,7 +179,7 @@ TEST (LibraryStore, DuplicatesWithinAnImport)
     Bank_Program shortBank ("", 16, false);
     shortBank.setProgramFromBlock (0, a);
     store.importFromBank (shortBank, 3);
-    EXPECT_EQ (importBlock (store), concat ({ a, juce::MemoryBlock (R, true) }));
+    EXPECT_EQ (importBlock (store), concat ({ a, juce::MemoryBlock (RecordSize, true) }));
 }
 
 TEST (LibraryStore, DuplicateDropMatchesThePairwiseRule)
@@ -192,7 +192,7 @@ TEST (LibraryStore, DuplicateDropMatchesThePairwiseRule)
     {
         auto r = makeRecord (1000 + i / 3, (i / 3) % 4, "Twin");
         auto* bytes = static_cast<uint8_t*> (r.getData());
-        if (i % 3 == 1) bytes[R - 1] ^= 0x55;
+        if (i % 3 == 1) bytes[RecordSize - 1] ^= 0x55;
         if (i % 3 == 2) bytes[ProgramRecord::nameOffset + 19] = 'x';
         pool.push_back (r);
     }
@@ -207,12 +207,12 @@ TEST (LibraryStore, DuplicateDropMatchesThePairwiseRule)
     juce::MemoryBlock reference;
     const auto* src = static_cast<const uint8_t*> (source.getData());
     for (int i = 0; i < 2000; ++i)
-        if (! LibraryStore::containsRecord (static_cast<const uint8_t*> (reference.getData()), reference.getSize() / R, src + i * R))
-            reference.append (src + i * R, R);
+        if (! LibraryStore::containsRecord (static_cast<const uint8_t*> (reference.getData()), reference.getSize() / RecordSize, src + i * RecordSize))
+            reference.append (src + i * RecordSize, RecordSize);
 
     LibraryStore store;
     store.parseRecords (source, 0);
-    EXPECT_GT (reference.getSize() / R, 300u);
+    EXPECT_GT (reference.getSize() / RecordSize, 300u);
     EXPECT_EQ (importBlock (store), reference);
 }
 
@@ -282,7 +282,7 @@ TEST (LibraryFile, WritingReadsBackAndFailsSafely)
     EXPECT_FALSE (empty.writeLibraryFile (dir.file ("new.take5_lib")));
     EXPECT_FALSE (dir.file ("new.take5_lib").exists());
     EXPECT_FALSE (empty.writeLibraryFile (file));
-    EXPECT_EQ (file.getSize(), 26 + 5 * R);
+    EXPECT_EQ (file.getSize(), 26 + 5 * RecordSize);
     EXPECT_TRUE (empty.buildLibraryImage().isEmpty());
     EXPECT_FALSE (store.writeLibraryFile (dir.folder));
 
@@ -399,7 +399,7 @@ TEST_F (DefaultLibrary, WrittenOnlyWhenChanged)
     const auto file = defaultLibraryPath();
     ASSERT_EQ (file, getSettingsFolder().getChildFile ("default_Lib.take5_lib"));
     const auto recs = records (3);
-    writeFile (file, libraryImage (recs));
+    writeBlock (file, libraryImage (recs));
     file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2));
     const auto past = file.getLastModificationTime();
 
@@ -432,7 +432,7 @@ TEST_F (DefaultLibrary, WrittenOnlyWhenChanged)
         LibraryStore other;
         other.addProgram ("Elsewhere", makeRecord (78));
     }
-    EXPECT_EQ (file.getSize(), 26 + 4 * R);
+    EXPECT_EQ (file.getSize(), 26 + 4 * RecordSize);
 }
 
 TEST_F (DefaultLibrary, FilesNotLoadedAreSetAside)
@@ -441,7 +441,7 @@ TEST_F (DefaultLibrary, FilesNotLoadedAreSetAside)
 
     struct Case { const char* name; std::function<void()> make; FileRefusal why; };
     const Case cases[] = {
-        { "foreign",    [&] { writeFile (file, juce::MemoryBlock ("not a library, just text", 24)); }, FileRefusal::foreign },
+        { "foreign",    [&] { writeBlock (file, juce::MemoryBlock ("not a library, just text", 24)); }, FileRefusal::foreign },
         { "too large",  [&] { filetest::makeSparseFile (file, LibraryStore::maxLibraryFileBytes + 1); }, FileRefusal::tooLarge },
         { "unreadable", [&] { file.createDirectory(); },                                                   FileRefusal::unreadable },
     };
@@ -469,7 +469,7 @@ TEST_F (DefaultLibrary, FilesNotLoadedAreSetAside)
 TEST_F (DefaultLibrary, TwoStoresBothSurvive)
 {
     const auto file = defaultLibraryPath();
-    writeFile (file, libraryImage (records (1)));
+    writeBlock (file, libraryImage (records (1)));
 
     {
         LibraryStore first, second;
@@ -493,9 +493,9 @@ TEST_F (DefaultLibrary, TwoStoresBothSurvive)
 TEST_F (DefaultLibrary, ForeignFileAsideAndNewDefaultStayReadable)
 {
     // Leaves both files in the run's settings folder: the aside copy takes the lowest free number.
-    writeFile (aside (1), libraryImage (records (1)));
+    writeBlock (aside (1), libraryImage (records (1)));
     const auto foreign = juce::MemoryBlock ("someone else's file", 19);
-    writeFile (defaultLibraryPath(), foreign);
+    writeBlock (defaultLibraryPath(), foreign);
     {
         LibraryStore store;
         EXPECT_EQ (store.loadDefaultLibrary(), FileRefusal::foreign);

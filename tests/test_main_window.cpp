@@ -60,7 +60,7 @@ using AboutPanelTest = WindowTest;
 using Overlays = WindowTest;
 using SectionZoom = WindowTest;
 
-juce::String bytesOf (const MidiCntrState& d, int offset)
+juce::String hexAt (const MidiCntrState& d, int offset)
 {
     return juce::String::toHexString (d.getSettingsByte (offset)) + " " + juce::String::toHexString (d.getSettingsByte (offset + 1)) + " "
          + juce::String::toHexString (d.getSettingsByte (offset + 2)) + " " + juce::String::toHexString (d.getSettingsByte (offset + 3));
@@ -87,14 +87,14 @@ TEST_F (MainWindow, GeometryIsWrittenOnlyOnceBuilt)
         EXPECT_EQ (d.getSettingsInt (44), 0x11111111);
 
         main.setSize (1300, 600);
-        EXPECT_EQ (bytesOf (d, 20), "0 0 5 14");
-        EXPECT_EQ (bytesOf (d, 24), "0 0 2 58");
-        EXPECT_EQ (bytesOf (d, 16), "0 0 0 0");
-        EXPECT_EQ (bytesOf (d, 44), "0 0 0 0");
+        EXPECT_EQ (hexAt (d, 20), "0 0 5 14");
+        EXPECT_EQ (hexAt (d, 24), "0 0 2 58");
+        EXPECT_EQ (hexAt (d, 16), "0 0 0 0");
+        EXPECT_EQ (hexAt (d, 44), "0 0 0 0");
         EXPECT_EQ (d.getSettingsInt (48), main.getKeyboard()->getY());
         EXPECT_EQ (d.getSettingsInt (52), main.getKeyboard()->getWidth());
         EXPECT_EQ (d.getSettingsInt (56), 172);
-        EXPECT_EQ (bytesOf (d, 60), "0 0 3 e8");
+        EXPECT_EQ (hexAt (d, 60), "0 0 3 e8");
     }
 
     // A later window of the same instance writes while it starts.

@@ -33,7 +33,7 @@ struct Owner : juce::Component, msgListener
     std::vector<std::pair<int, int>> closed;
 };
 
-struct Counter : msgListener
+struct ResultTally : msgListener
 {
     void messageClosed (int tag, int buttonId) override { calls.push_back ({ tag, buttonId }); }
     std::vector<std::pair<int, int>> calls;
@@ -52,7 +52,7 @@ struct CheckLog : SimpleCheckListener
     SimpleCheckClass& box;
 };
 
-struct Changes : juce::ChangeListener
+struct BroadcastCount : juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
@@ -93,7 +93,7 @@ TEST_F (MessageBox, BuiltCentredModalWithOkOnly)
 TEST_F (MessageBox, OkTellsListenersOnlyWhenReleasedInside)
 {
     MsgCont box ("Text", 800, 500);
-    Counter a, b;
+    ResultTally a, b;
     box.addListener (&a);
     box.addListener (&b);
     box.addListener (&a);
@@ -163,7 +163,7 @@ TEST_F (MessageBox, CheckButTogglesOnPressAndSetCheckedIsQuiet)
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (20, 195, 300, 15));
     EXPECT_EQ (box.captionColour, juce::Colour (0xffffffff));
 
-    Changes changes;
+    BroadcastCount changes;
     box.addChangeListener (&changes);
     gui::Mouse mouse (box);
 

@@ -30,7 +30,7 @@ using midisetuptest::CodeRecorder;
 
 using gui::writePicture;
 
-bool isWhiteInk (juce::Colour c) { return c.getAlpha() > 0 && c.getBrightness() > 0.75f; }
+using midisetuptest::isWhiteInk;
 
 //==============================================================================
 // The page on its own, on a device link with in-memory ports.

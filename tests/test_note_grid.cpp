@@ -29,7 +29,7 @@ struct GridOwner : Surface_Listener
     std::function<void (SqS_Surface_Control*)> onMoved;
 };
 
-using Calls = std::vector<std::string>;
+using CallLog = std::vector<std::string>;
 }
 
 class NoteGrid : public SequencerTest
@@ -209,7 +209,7 @@ TEST_F (NoteGrid, TheLaneIsChosenOnTheSequenceAsItIsWhenAnswered)
 TEST_F (NoteGrid, DragAsksForAutoScrollInItsDirection)
 {
     model().noteHeight = 18;
-    struct Case { float x, y; Calls calls; };
+    struct Case { float x, y; CallLog calls; };
     const Case cases[] = {
         { 129, 200, {} },
         { 130, 200, { "scroll 3 400" } },
@@ -229,7 +229,7 @@ TEST_F (NoteGrid, DragAsksForAutoScrollInItsDirection)
         mouse.drag (c.x, c.y);
         EXPECT_EQ (owner.take(), c.calls);
         mouse.release (c.x, c.y);
-        EXPECT_EQ (owner.take(), Calls { "scroll 0 0" });
+        EXPECT_EQ (owner.take(), CallLog { "scroll 0 0" });
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F (NoteGrid, DoubleClickCentresOnTrackOnesNotes)
     putNote (1, 3, 10);          // other tracks do not count
 
     gui::Mouse (*grid).doubleClick (100, 100);
-    EXPECT_EQ (owner.take(), (Calls { "scroll 0 0", "notes 54" }));
+    EXPECT_EQ (owner.take(), (CallLog { "scroll 0 0", "notes 54" }));
     EXPECT_EQ (model().noteOffset, 0); // the owner decides
 }
 
@@ -257,7 +257,7 @@ TEST_F (NoteGrid, MovingTheViewTellsTheOwnerBeforeTheBlocksMove)
 
     model().noteOffset = 48;
     grid->updateView (0, 48);
-    EXPECT_EQ (owner.take(), Calls { "moved 0 48" });
+    EXPECT_EQ (owner.take(), CallLog { "moved 0 48" });
     EXPECT_FALSE (visibleWhenTold);
     EXPECT_TRUE (grid->block (0, 5)->isVisible());
     EXPECT_EQ (grid->block (0, 5)->getBounds(), juce::Rectangle<int> (150, 343, 28, 16));

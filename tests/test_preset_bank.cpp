@@ -23,9 +23,9 @@ using filetest::makeRecord;
 
 namespace
 {
-constexpr int R = Bank_Program::recordSize;
+constexpr int PresetRecordBytes = Bank_Program::recordSize;
 
-juce::MemoryBlock bytesOf (const juce::File& f)
+juce::MemoryBlock fileBlock (const juce::File& f)
 {
     juce::MemoryBlock b;
     f.loadFileAsData (b);
@@ -169,7 +169,7 @@ TEST_F (PresetBank, SavedFilesLoadIntoAnotherProcessor)
     rig.processor->setCurrentProgram (5);
     auto edited = editBuffer();
     static_cast<uint8_t*> (edited.getData())[300] ^= 0x55;
-    presets().setEditBufferBytes (edited.getData(), R);
+    presets().setEditBufferBytes (edited.getData(), PresetRecordBytes);
     ASSERT_NE (slot (5), editBuffer());
 
     fromMenu (PresetBankSave, PresetMenuSavePreset);
@@ -179,17 +179,17 @@ TEST_F (PresetBank, SavedFilesLoadIntoAnotherProcessor)
     const auto fxp = dir.file ("Basic Program.fxp");
     choosers.choose (fxp);
 
-    const auto program = bytesOf (fxp);
+    const auto program = fileBlock (fxp);
     ASSERT_EQ (program.getSize(), 4124u);
     EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (program.getData()), 28), "takeMorvikSettingsVersion100");
     EXPECT_EQ (slot (5), edited); // saving stored the edited program into its slot
-    EXPECT_EQ (juce::MemoryBlock (static_cast<const char*> (program.getData()) + 28, R), edited);
+    EXPECT_EQ (juce::MemoryBlock (static_cast<const char*> (program.getData()) + 28, PresetRecordBytes), edited);
 
     fromMenu (PresetBankSave, PresetMenuSaveBank);
     EXPECT_EQ (choosers.last().startFile.getFileName(), "Take5 Preset Bank.fxb");
     const auto fxb = dir.file ("Take5 Preset Bank.fxb");
     choosers.choose (fxb);
-    const auto bank = bytesOf (fxb);
+    const auto bank = fileBlock (fxb);
     ASSERT_EQ (bank.getSize(), 528409u);
     EXPECT_EQ ((int) static_cast<const uint8_t*> (bank.getData())[528408], 5);
 
@@ -452,7 +452,7 @@ TEST_F (SetCurrent, StoresTheEditBufferUnderTheTypedName)
 {
     rig.processor->setCurrentProgram (3);
     auto edited = makeRecord (4242, 9, "Edited Sound");
-    presets().setEditBufferBytes (edited.getData(), R);
+    presets().setEditBufferBytes (edited.getData(), PresetRecordBytes);
 
     press (PresetBankSetCurrent);
     ASSERT_TRUE (page->isSetCurrentShown());
@@ -480,7 +480,7 @@ TEST_F (SetCurrent, StoresTheEditBufferUnderTheTypedName)
 TEST_F (SetCurrent, TargetPopupUntitledBorderAndCancel)
 {
     auto dashed = makeRecord (11, 1, "----------------");
-    presets().setEditBufferBytes (dashed.getData(), R);
+    presets().setEditBufferBytes (dashed.getData(), PresetRecordBytes);
     page->showSetCurrentDialog();
     EXPECT_EQ (dialog().nameEditor->getText(), "Untitled");
 
@@ -521,7 +521,7 @@ TEST_F (SetCurrent, TargetPopupUntitledBorderAndCancel)
 //==============================================================================
 namespace
 {
-struct CodeRecorder : winToolListener
+struct WindowCodeRecorder : winToolListener
 {
     void windowToolCode (WinMovCan*, int code) override { codes.push_back (code); }
     std::vector<int> codes;
@@ -548,7 +548,7 @@ protected:
     devtest::ProcessorRig rig;
     gui::MenuRecorder menus;
     gui::FileChooserRecorder choosers;
-    CodeRecorder codes;
+    WindowCodeRecorder codes;
     std::unique_ptr<Lib_Manager_Win> window;
 };
 }
@@ -684,7 +684,7 @@ TEST_F (LibraryWindow, UpAndDownStepTheLibraryList)
     main->keyCommand (110, 30, false, false, false, false);
     EXPECT_EQ (list.getSelectedRow(), 1);
     // The selected record became the current program.
-    EXPECT_EQ (rig.processor->getDeviceLink().getProgramBank().getEditBufferBlock(), juce::MemoryBlock (list.store.record (1), (size_t) R));
+    EXPECT_EQ (rig.processor->getDeviceLink().getProgramBank().getEditBufferBlock(), juce::MemoryBlock (list.store.record (1), (size_t) PresetRecordBytes));
 }
 
 TEST_F (LibraryWindow, EscapeCloseBoxDoneAndDoubleClickSendTheCloseCode)
@@ -781,7 +781,7 @@ TEST_F (PresetBankThreads, DeviceBankIntoPresetsWhileAudioReadsAndHostSaves)
 
     std::thread audio ([&]
     {
-        uint8_t buffer[R];
+        uint8_t buffer[PresetRecordBytes];
         while (! stop)
         {
             const juce::ScopedLock sl (device().deviceLock);

@@ -152,7 +152,7 @@ juce::Image filled (int w, int h, juce::Colour c)
 }
 
 const auto ledLit = juce::Colours::yellow, ledUnlit = juce::Colours::cyan;
-const auto switchOn = juce::Colours::red, switchOff = juce::Colours::grey;
+const auto onInk = juce::Colours::red, offInk = juce::Colours::grey;
 const auto barBody = juce::Colours::blue, barMarker = juce::Colours::orange;
 
 int frameAt (const juce::Image& image, int x, int y)
@@ -172,8 +172,8 @@ protected:
         skin.ledSheet = filled (24, 24, ledUnlit);
         skin.ledSheet.clear ({ 12, 0, 12, 12 }, ledLit);
 
-        skin.switchOnImage = filled (21, 19, switchOn);
-        skin.switchOffImage = filled (21, 19, switchOff);
+        skin.switchOnImage = filled (21, 19, onInk);
+        skin.switchOffImage = filled (21, 19, offInk);
 
         skin.valueBarImage = filled (200, 18, barBody);
         skin.valueBarImage.clear ({ 196, 0, 4, 18 }, barMarker);
@@ -261,7 +261,7 @@ TEST_F (SkinDrawing, LitLedIsNinePointSixDesignPixelsSquare)
 TEST_F (SkinDrawing, SwitchStatesAndOpaqueDrawing)
 {
     struct Case { int state; bool drawn; juce::Colour colour; };
-    const Case cases[] = { { 0, true, switchOff }, { 1, true, switchOn }, { 2, true, switchOn }, { 3, false, {} }, { -1, false, {} } };
+    const Case cases[] = { { 0, true, offInk }, { 1, true, onInk }, { 2, true, onInk }, { 3, false, {} }, { -1, false, {} } };
 
     for (const auto& c : cases)
     {

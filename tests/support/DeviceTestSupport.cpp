@@ -1,5 +1,7 @@
 #include "DeviceTestSupport.h"
 
+#include "core/FactoryImage.h"
+
 #include <cstdlib>
 
 namespace devtest
@@ -94,5 +96,17 @@ std::string hex (const Bytes& bytes)
     }
 
     return s;
+}
+
+Bytes factoryBank (int n)
+{
+    auto* p = reinterpret_cast<const uint8_t*> (FactoryImage::bankData (n));
+    return Bytes (p, p + FactoryImage::bankBytes);
+}
+
+Bytes bankBytes (const Bank_Program& bank)
+{
+    auto* p = reinterpret_cast<const uint8_t*> (bank.data.getRawDataPointer());
+    return Bytes (p, p + bank.data.size());
 }
 }

@@ -56,4 +56,8 @@ void writeFile (const juce::File& file, const Bytes& bytes);
 Bytes portsFile (const std::string& input, const std::string& output, const std::string& third, const std::string& chunk);
 
 std::string hex (const Bytes& bytes);
+
+// The bytes of a bank of programs: one of the built-in factory banks, or a bank in memory.
+Bytes factoryBank (int n);
+Bytes bankBytes (const Bank_Program& bank);
 }
