@@ -197,18 +197,21 @@ TEST (LibraryStore, DuplicateDropMatchesThePairwiseRule)
         pool.push_back (r);
     }
 
-    juce::MemoryBlock source;
+    // Both blocks are sized once: growing them a record at a time copies gigabytes under ASan.
+    juce::MemoryBlock source (2000 * (size_t) RecordSize);
     for (int i = 0; i < 2000; ++i)
     {
         const auto& r = pool[(size_t) random.nextInt ((int) pool.size())];
-        source.append (r.getData(), r.getSize());
+        source.copyFrom (r.getData(), i * RecordSize, r.getSize());
     }
 
-    juce::MemoryBlock reference;
+    juce::MemoryBlock reference (source.getSize());
+    size_t kept = 0;
     const auto* src = static_cast<const uint8_t*> (source.getData());
     for (int i = 0; i < 2000; ++i)
-        if (! LibraryStore::containsRecord (static_cast<const uint8_t*> (reference.getData()), reference.getSize() / RecordSize, src + i * RecordSize))
-            reference.append (src + i * RecordSize, RecordSize);
+        if (! LibraryStore::containsRecord (static_cast<const uint8_t*> (reference.getData()), kept, src + i * RecordSize))
+            reference.copyFrom (src + i * RecordSize, (int) (kept++ * RecordSize), RecordSize);
+    reference.setSize (kept * RecordSize);
 
     LibraryStore store;
     store.parseRecords (source, 0);
