@@ -1,5 +1,5 @@
 // The main window's side of the library window: opening it, the preset list following the
-// current program, and the library list's Up/Down keys.
+// current program, and the Up/Down keys of the page shown.
 #include "MainComp.h"
 #include "core/PluginProcessor.h"
 #include "librarian/LibClass.h"
@@ -57,6 +57,17 @@ void MainComp::stepLibraryList (int step)
     if (libraryWindow == nullptr)
         return;
 
-    if (auto* page = libraryWindow->content->getLibraryPage())
+    auto& content = *libraryWindow->content;
+
+    // The keys step the list the user sees: a hidden library list would load its record over
+    // the current preset.
+    if (content.isPresetBankPageVisible())
+    {
+        if (auto* page = content.getPresetBankPage())
+            page->list->selectRow (juce::jmax (0, page->list->getSelectedRow() + step));
+    }
+    else if (auto* page = content.getLibraryPage())
+    {
         page->list->selectRecord (page->list->store.selectedRow + step);
+    }
 }

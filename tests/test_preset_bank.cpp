@@ -687,6 +687,46 @@ TEST_F (LibraryWindow, UpAndDownStepTheLibraryList)
     EXPECT_EQ (rig.processor->getDeviceLink().getProgramBank().getEditBufferBlock(), juce::MemoryBlock (list.store.record (1), (size_t) PresetRecordBytes));
 }
 
+TEST_F (LibraryWindow, UpAndDownStepThePresetListWhileItsPageShows)
+{
+    auto& link = rig.processor->getDeviceLink();
+    link.setSettingsInt (20, 1000);
+    link.setSettingsInt (24, 560);
+    link.splashShown = true;
+    window.reset();
+
+    MorvikAudioProcessorEditor editor (*rig.processor);
+    gui::deliverPendingMessages();
+    auto* main = editor.getMainComp();
+    main->showLibraryWindow();
+    auto& c = *main->getLibraryWindow()->content;
+
+    // The library page has been shown once and holds a record, then the preset page comes back.
+    c.showLibraryTab();
+    auto& library = *c.getLibraryPage()->list;
+    library.store.parseRecords (makeRecord (9), 0);
+    library.commitImport (true);
+    c.showPresetBankTab();
+    ASSERT_TRUE (c.isPresetBankPageVisible());
+
+    auto& presets = rig.processor->getDeviceLink().getProgramBank();
+    const auto preset = [&presets] (int i) { return presets.getProgramBytes (i); };
+    const auto before = preset (4);
+    const int libraryRow = library.store.selectedRow;
+    c.getPresetBankPage()->list->selectRow (3);
+
+    main->keyCommand (110, 31, false, false, false, false);
+    EXPECT_EQ (rig.processor->getCurrentProgram(), 4);
+    EXPECT_EQ (c.getPresetBankPage()->list->getSelectedRow(), 4);
+    EXPECT_EQ (presets.getEditBufferBlock(), before);
+    EXPECT_EQ (preset (4), before); // no library record written over it
+    EXPECT_EQ (library.store.selectedRow, libraryRow);
+
+    main->keyCommand (110, 30, false, false, false, false);
+    main->keyCommand (110, 30, false, false, false, false);
+    EXPECT_EQ (rig.processor->getCurrentProgram(), 2);
+}
+
 TEST_F (LibraryWindow, EscapeCloseBoxDoneAndDoubleClickSendTheCloseCode)
 {
     auto& c = content();
