@@ -82,6 +82,19 @@ void MidiCntrState::initialise()
 }
 
 //==============================================================================
+namespace
+{
+thread_local int inputCallbackDepth = 0;
+}
+
+MidiCntrState::InputCallbackScope::InputCallbackScope() noexcept  { ++inputCallbackDepth; }
+MidiCntrState::InputCallbackScope::~InputCallbackScope()          { --inputCallbackDepth; }
+
+bool MidiCntrState::mayWakeWindowsFromThisThread() noexcept
+{
+    return inputCallbackDepth > 0 || juce::MessageManager::existsAndIsCurrentThread();
+}
+
 void MidiCntrState::postEvent (int code)
 {
     // Counted for the processor, which tells the host after a whole program was loaded.

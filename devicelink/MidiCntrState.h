@@ -66,6 +66,10 @@ public:
 
     // Events
     void postEvent (int code);
+    // True on the message thread and inside the MIDI input callback, the threads whose posts to
+    // a window may allocate. Any other thread (the host's audio thread) leaves its codes queued
+    // for the window's poll.
+    static bool mayWakeWindowsFromThisThread() noexcept;
     std::atomic<juce::uint32> editBufferLoads { 0 }; // EventEditBufferLoaded posts so far
     void takeEvents (std::vector<int>& out);
     int getPendingEventCount() const;
@@ -178,6 +182,13 @@ public:
     void restoreLatencySettings();
 
     // Inbound MIDI (InboundMidi.cpp), all on the MIDI input thread
+    // Marks the MIDI input callback on its thread (see mayWakeWindowsFromThisThread).
+    struct InputCallbackScope
+    {
+        InputCallbackScope() noexcept;
+        ~InputCallbackScope();
+    };
+
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handleControlMidiMessage (const juce::MidiMessage& message); // control build
     void handleRemainingMessage (const juce::MidiMessage& message);  // SysEx and what trails it
