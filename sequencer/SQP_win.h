@@ -163,5 +163,7 @@ public:
     SeqEditCon* editor = nullptr; // owned as the content
 
 private:
+    void keepAbove (bool above);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SQP_win)
 };

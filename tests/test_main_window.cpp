@@ -573,6 +573,45 @@ TEST_F (Overlays, SequencerWindowCodesAndItsDeferredDeletion)
     gui::deliverPendingMessages();
 }
 
+// A click on the window's own close box closes it for good: nothing brings it back. The click
+// first focuses the window, and a focus change must not switch it to always-on-top where the
+// window system cannot do that in place: the framework then rebuilds the desktop window, the
+// click is lost and a new window shows.
+TEST_F (Overlays, SequencerCloseBoxClosesTheWindow)
+{
+    MorvikAudioProcessor processor;
+    auto editor = open (processor);
+    auto* main = editor->getMainComp();
+
+    for (const bool bySystem : { false, true })
+    {
+        SCOPED_TRACE (bySystem ? "the system's close request" : "the close box");
+        main->runCommand (AppBar::CmdSequencer);
+        auto* window = main->getSequencerWindow();
+        ASSERT_NE (window, nullptr);
+        window->focusGained (juce::Component::focusChangedByMouseClick);
+        EXPECT_FALSE (window->isAlwaysOnTop());
+        window->focusLost (juce::Component::focusChangedByMouseClick);
+        EXPECT_FALSE (window->isAlwaysOnTop());
+
+        if (bySystem)
+            main->getSequencerWindow()->closeButtonPressed();
+        else
+            click (*main->getSequencerWindow()->editor->titleStrip, 8.0f, 7.0f);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            juce::Thread::sleep (60);
+            gui::fireDueTimers();
+            gui::deliverPendingMessages();
+        }
+
+        EXPECT_EQ (main->getSequencerWindow(), nullptr);
+        EXPECT_FALSE (main->sequencerOpen);
+        EXPECT_EQ (main->findRunningTimer (MainComp::timerSequencerAfterDeletion), nullptr);
+    }
+}
+
 //==============================================================================
 namespace
 {
