@@ -95,6 +95,7 @@ void MorvikAudioProcessor::setCurrentProgram (int index)
         return;
 
     device.currentPreset = index;
+    device.hostPresetShown = index;
     device.loadCurrentProgramToEditBuffer();
     device.postEvent (EventProgramSelected);
 }

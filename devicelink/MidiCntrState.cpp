@@ -82,6 +82,19 @@ void MidiCntrState::initialise()
 }
 
 //==============================================================================
+int MidiCntrState::shownBank() const noexcept
+{
+    const int preset = hostPresetShown.load();
+    return juce::isPositiveAndBelow (preset, programBankSize) ? preset / programsPerBank : currentBank.load();
+}
+
+int MidiCntrState::shownProgram() const noexcept
+{
+    const int preset = hostPresetShown.load();
+    return juce::isPositiveAndBelow (preset, programBankSize) ? preset % programsPerBank : currentProgram.load();
+}
+
+//==============================================================================
 namespace
 {
 thread_local int inputCallbackDepth = 0;

@@ -15,6 +15,7 @@
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
 #include "panel/KeyPlayClass.h"
+#include "panel/LCD_Comp.h"
 #include "panel/MsgCont.h"
 #include "panel/VyrBut.h"
 #include "platform/DisplayArea.h"
@@ -610,6 +611,58 @@ TEST_F (Overlays, SequencerCloseBoxClosesTheWindow)
         EXPECT_FALSE (main->sequencerOpen);
         EXPECT_EQ (main->findRunningTimer (MainComp::timerSequencerAfterDeletion), nullptr);
     }
+}
+
+// The host's program list: the display's number and its LED digits follow the preset the host
+// chose (preset k shows as slot k % 16 of bank k / 16), until a device slot is selected again.
+TEST_F (MainWindow, HostProgramChoiceMovesTheNumberAndTheLedDigits)
+{
+    MorvikAudioProcessor processor;
+    auto editor = open (processor);
+    auto& panel = *editor->getMainComp()->getEditorPanel();
+    auto& lcd = *panel.getSection (3)->lcd;
+    auto& led = panel.getBankDisplay();
+    auto& device = processor.device;
+
+    const auto ledShowing = [&] (int bank, int program)
+    {
+        MorvikAudioProcessor reference;
+        reference.device.skinImages.loadSkinImages();
+        reference.device.selectProgram (bank, program, false, false);
+        SevenSeg expected (&reference);
+        expected.setScaleAndBounds (led.scale, 0, 0, led.getWidth(), led.getHeight());
+        const auto a = gui::paintToImage (led), b = gui::paintToImage (expected);
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    ASSERT_EQ (lcd.numberText, "U-101");
+
+    struct Case { int preset; const char* number; int bank, program; };
+
+    for (auto c : { Case { 21, "U-206", 1, 5 }, Case { 127, "U-816", 7, 15 }, Case { 0, "U-101", 0, 0 } })
+    {
+        processor.setCurrentProgram (c.preset);
+        gui::deliverPendingMessages();
+        EXPECT_EQ (lcd.numberText, c.number) << c.preset;
+        EXPECT_TRUE (ledShowing (c.bank, c.program)) << c.preset;
+    }
+
+    // The synthesizer's slot, chosen afterwards, takes the display back; the host's choice
+    // never moved the slot that the host's BANK and PROGRAM report.
+    processor.setCurrentProgram (40);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (device.currentBank.load(), 0);
+    EXPECT_EQ (device.currentProgram.load(), 0);
+    device.selectProgram (3, 7, false, false);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (lcd.numberText, "U-408");
+    EXPECT_TRUE (ledShowing (3, 7));
 }
 
 //==============================================================================
