@@ -567,6 +567,10 @@ void SeqEditCon::seqPolyParameterChanged (int, int, bool, bool)
 
 void SeqEditCon::handleAsyncUpdate()
 {
+    // A length change of this window waits for its own refresh.
+    if (! model().modified)
+        showLength (model().getLength());
+
     noteGrid->placeNotes();
     updateLaneCells();
 }

@@ -55,6 +55,8 @@ public:
     void showLength (int lastStep);
     // A refresh unless a length change is still waiting for its own.
     void refreshIfUnmodified();
+    // A sequence byte changed, whoever changed it: shown once per message-loop turn.
+    void sequenceChanged() { triggerAsyncUpdate(); }
     void selectTrack (int track);
     void setScrollPosition (int stepOffset, int noteOffset);
     void setZoom (int index);

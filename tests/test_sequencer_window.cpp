@@ -652,6 +652,44 @@ TEST_F (SequencerWindow, DispatchReachesTheOpenWindowOnly)
     EXPECT_EQ (e.lengthCaption->getText(), "12");
 }
 
+// Changes made by the host or by the synthesizer reach the open window, so the next ordinary
+// click starts from what is stored, never from what was drawn before.
+TEST_F (SequencerWindow, FollowsChangesMadeElsewhereAndClicksKeepThem)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    putNote (0, 0, 64, 100);
+    putNote (0, 1, 65, 100);
+    main().runCommand (AppBar::CmdSequencer);
+    gui::deliverPendingMessages();
+    auto& e = seq();
+    auto& p = *rig.processor;
+    ASSERT_EQ (e.velocityCaptionLane->caption (0)->text, "100");
+
+    // Host automation of step 1's velocity and of the length.
+    p.setParameter (p.parameterMap.deviceToHost[377], 40.0f / 127.0f);
+    p.setParameter (p.parameterMap.deviceToHost[231], 24.0f / 64.0f);
+    // The synthesizer turns step 2's velocity (its NRPN comes to the message thread as a pair).
+    device().queueParameterChange (378, 77);
+    p.flushPendingChanges();
+    gui::deliverPendingMessages();
+
+    EXPECT_EQ (e.velocityCaptionLane->caption (0)->text, "40");
+    EXPECT_EQ (e.velocityLane->slider (0)->shownValue, 40);
+    EXPECT_EQ (e.velocityCaptionLane->caption (1)->text, "77");
+    EXPECT_EQ (e.lengthCaption->getText(), "24");
+    EXPECT_EQ (e.lengthScroller->getPosition(), 23);
+
+    // A one-pixel drag moves the stored velocity by one; a click on the length thumb keeps 24.
+    gui::Mouse drag (*e.velocityLane->slider (0));
+    drag.press (5, 60);
+    drag.drag (5, 59);
+    drag.release (5, 59);
+    EXPECT_EQ (byte (377), 41);
+    e.lengthScroller->notifyListeners();
+    EXPECT_EQ (byte (231), 24);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 //==============================================================================
 namespace
 {
