@@ -405,12 +405,16 @@ TEST_F (AboutPanelTest, FitsItsContentIntoTheEditor)
 {
     AboutPanel about ("1.4.2", 0);
 
-    for (auto [w, h, x, y] : { std::tuple { 1000, 700, 200, 80 }, { 454, 298, -73, 0 } })
+    // Small editors (50 % with the keys hidden is 309 high) shrink the content, so the version
+    // line and the emblem below it stay inside.
+    for (auto [w, h, x, y] : { std::tuple { 1000, 700, 200, 80 }, { 1000, 309, 307, 0 }, { 454, 298, 41, 0 } })
     {
+        SCOPED_TRACE (juce::String (w) + " x " + juce::String (h));
         about.fitToEditor (w, h);
         EXPECT_EQ (juce::Point<int> (about.contentX, about.contentY), juce::Point<int> (x, y));
         EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, w, h));
         EXPECT_TRUE (about.isAlwaysOnTop());
+        EXPECT_TRUE (about.getLocalBounds().contains (about.contentArea())) << about.contentArea().toString();
     }
 
     EXPECT_EQ (about.versionLine(), "Version 1.4.2  - March 28, 2025");
