@@ -423,7 +423,7 @@ void MIDI_Setup::startScan()
     scan = std::make_unique<MIDI_scan> (device);
     addChildComponent (*scan);
     scan->addChangeListener (this);
-    const int width = juce::jmin (pw - 20, MIDI_scan::neededWidth());
-    scan->start (px + 10, py + ph - 10 - MIDI_scan::notConnectedHeight, width);
+    // The panel's width: the box lies over the page's OK and GLOBALS, so one OK shows at a time.
+    scan->start (px + 10, py + ph - 10 - MIDI_scan::notConnectedHeight, pw - 20);
     scan->toFront (false);
 }

@@ -509,6 +509,24 @@ TEST_F (DeviceScan, EveryStateIsDrawnOnAnOpaqueBox)
     EXPECT_EQ (opaqueInside (warning), 0) << "warning";
 }
 
+// One OK at a time: the box lies in front of the page's OK and GLOBALS buttons, its own OK in
+// their place.
+TEST_F (MidiSetup, TheScanBoxCoversThePagesButtons)
+{
+    page->startScan();
+    auto* scan = page->getScan();
+    ASSERT_NE (scan, nullptr);
+
+    for (int i = 0; i < 5 * 11 + 1; ++i)
+        gui::tick (*scan);
+
+    ASSERT_TRUE (scan->notConnected);
+    EXPECT_TRUE (scan->getBounds().contains (page->okButton->getBounds()));
+    EXPECT_TRUE (scan->getBounds().contains (page->globalsButton->getBounds()));
+    EXPECT_GT (page->getIndexOfChildComponent (scan), page->getIndexOfChildComponent (page->okButton.get()));
+    EXPECT_TRUE (juce::Rectangle<int> (20, 30, 740, 240).contains (scan->getBounds()));
+}
+
 //==============================================================================
 // The page inside the main window, on the processor's in-memory ports.
 namespace
