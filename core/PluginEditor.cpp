@@ -16,6 +16,10 @@ MorvikAudioProcessorEditor::MorvikAudioProcessorEditor (MorvikAudioProcessor& p)
 
     constrainer.setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
+    // The host sees these limits too: it may resize the width and asks them before it does.
+    setConstrainer (&constrainer);
+    setResizable (true, false);
+
     // The main window's start-size rule, so both begin at the same size.
     const auto size = MainComp::startSize (processor.device);
     mainComp->shellHeight = size.y;

@@ -13,7 +13,9 @@ MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v)
 
 MorvikAudioProcessor::MorvikAudioProcessor (BuildVariant v, std::shared_ptr<MidiPortSystem> ports,
                                             std::shared_ptr<MillisecondClock> clock)
-    : variant (v), device (v, std::move (ports), std::move (clock))
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      variant (v), device (v, std::move (ports), std::move (clock))
 {
     lastPositionInfo.resetToDefault();
 
@@ -93,6 +95,7 @@ void MorvikAudioProcessor::setCurrentProgram (int index)
         return;
 
     device.currentPreset = index;
+    device.hostPresetShown = index;
     device.loadCurrentProgramToEditBuffer();
     device.postEvent (EventProgramSelected);
 }

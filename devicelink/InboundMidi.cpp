@@ -25,6 +25,8 @@ void insertBytes (juce::Array<juce::uint8>& array, int position, const juce::uin
 //==============================================================================
 void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
+    const InputCallbackScope onInputThread;
+
     if (isControlBuild())
     {
         handleControlMidiMessage (message);
@@ -69,6 +71,8 @@ void MidiCntrState::handleRemainingMessage (const juce::MidiMessage& message)
 
 void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
 {
+    const InputCallbackScope onInputThread;
+
     if (sysexBuffer.isEmpty())
         return;
 

@@ -82,6 +82,32 @@ void MidiCntrState::initialise()
 }
 
 //==============================================================================
+int MidiCntrState::shownBank() const noexcept
+{
+    const int preset = hostPresetShown.load();
+    return juce::isPositiveAndBelow (preset, programBankSize) ? preset / programsPerBank : currentBank.load();
+}
+
+int MidiCntrState::shownProgram() const noexcept
+{
+    const int preset = hostPresetShown.load();
+    return juce::isPositiveAndBelow (preset, programBankSize) ? preset % programsPerBank : currentProgram.load();
+}
+
+//==============================================================================
+namespace
+{
+thread_local int inputCallbackDepth = 0;
+}
+
+MidiCntrState::InputCallbackScope::InputCallbackScope() noexcept  { ++inputCallbackDepth; }
+MidiCntrState::InputCallbackScope::~InputCallbackScope()          { --inputCallbackDepth; }
+
+bool MidiCntrState::mayWakeWindowsFromThisThread() noexcept
+{
+    return inputCallbackDepth > 0 || juce::MessageManager::existsAndIsCurrentThread();
+}
+
 void MidiCntrState::postEvent (int code)
 {
     // Counted for the processor, which tells the host after a whole program was loaded.

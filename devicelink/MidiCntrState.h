@@ -66,6 +66,10 @@ public:
 
     // Events
     void postEvent (int code);
+    // True on the message thread and inside the MIDI input callback, the threads whose posts to
+    // a window may allocate. Any other thread (the host's audio thread) leaves its codes queued
+    // for the window's poll.
+    static bool mayWakeWindowsFromThisThread() noexcept;
     std::atomic<juce::uint32> editBufferLoads { 0 }; // EventEditBufferLoaded posts so far
     void takeEvents (std::vector<int>& out);
     int getPendingEventCount() const;
@@ -178,6 +182,13 @@ public:
     void restoreLatencySettings();
 
     // Inbound MIDI (InboundMidi.cpp), all on the MIDI input thread
+    // Marks the MIDI input callback on its thread (see mayWakeWindowsFromThisThread).
+    struct InputCallbackScope
+    {
+        InputCallbackScope() noexcept;
+        ~InputCallbackScope();
+    };
+
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handleControlMidiMessage (const juce::MidiMessage& message); // control build
     void handleRemainingMessage (const juce::MidiMessage& message);  // SysEx and what trails it
@@ -242,8 +253,40 @@ public:
     std::atomic<int> currentPreset { -1 };
     SettingsBlock settings;
     SeqPolyClass sequence;
-    std::atomic<int> currentBank { 0 };
-    std::atomic<int> currentProgram { 0 };
+    // The host's choice from its program list, while the edit buffer holds it: the display
+    // shows preset k as slot k % 16 of bank k / 16. -1 once a device slot is selected again.
+    std::atomic<int> hostPresetShown { -1 };
+
+    // currentBank and currentProgram: any store selects a device slot, which ends the display
+    // of the host's preset.
+    class SelectedSlotPart
+    {
+    public:
+        explicit SelectedSlotPart (std::atomic<int>& presetShown) noexcept : shown (presetShown) {}
+
+        int load() const noexcept { return value.load(); }
+        operator int() const noexcept { return value.load(); }
+
+        SelectedSlotPart& operator= (int v) noexcept
+        {
+            value.store (v);
+            shown.store (-1);
+            return *this;
+        }
+
+    private:
+        std::atomic<int> value { 0 };
+        std::atomic<int>& shown;
+
+        JUCE_DECLARE_NON_COPYABLE (SelectedSlotPart)
+    };
+
+    SelectedSlotPart currentBank { hostPresetShown };
+    SelectedSlotPart currentProgram { hostPresetShown };
+
+    // The bank and program the display shows (the LCD's number, the LED digits).
+    int shownBank() const noexcept;
+    int shownProgram() const noexcept;
     std::array<std::atomic<uint8_t>, globalsSize> globals {};
 
     // NRPN send state. Read and written under nrpnSendLock, which is also held while the block

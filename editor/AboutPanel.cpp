@@ -22,12 +22,20 @@ AboutPanel::~AboutPanel()
 
 void AboutPanel::fitToEditor (int w, int h)
 {
-    contentX = (w - contentWidth) / 2;
-    contentY = juce::jmax (0, (h - contentHeight) / 3);
+    // Shrunk to fit a small editor, so the version line and the emblem stay inside.
+    contentScale = juce::jmin (1.0f, (float) w / (float) contentWidth, (float) h / (float) drawnHeight);
+    const int drawnW = (int) ((float) contentWidth * contentScale), drawnH = (int) ((float) drawnHeight * contentScale);
+    contentX = (w - drawnW) / 2;
+    contentY = juce::jlimit (0, juce::jmax (0, h - drawnH), (h - (int) ((float) contentHeight * contentScale)) / 3);
     setBounds (0, 0, w, h);
     setAlwaysOnTop (false);
     setAlwaysOnTop (true);
     toFront (false);
+}
+
+juce::Rectangle<int> AboutPanel::contentArea() const
+{
+    return { contentX, contentY, (int) ((float) contentWidth * contentScale), (int) ((float) drawnHeight * contentScale) };
 }
 
 juce::String AboutPanel::versionLine() const
@@ -39,7 +47,8 @@ void AboutPanel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x66000000));
 
-    const int cx = contentX, cy = contentY;
+    g.addTransform (juce::AffineTransform::scale (contentScale).translated ((float) contentX, (float) contentY));
+    const int cx = 0, cy = 0;
 
     if (backgroundPicture.isValid())
         g.drawImageAt (backgroundPicture, cx, cy);

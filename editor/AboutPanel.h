@@ -10,6 +10,8 @@ class AboutPanel : public juce::Component,
 {
 public:
     static constexpr int contentWidth = 600, contentHeight = 460;
+    // What is drawn reaches below the picture: the emblem ends 471 down.
+    static constexpr int drawnHeight = 480;
 
     // autoCloseMs 0: stays until clicked.
     AboutPanel (const juce::String& versionText, int autoCloseMs);
@@ -18,6 +20,8 @@ public:
     // Covers an editor of that size and places the content box in it.
     void fitToEditor (int width, int height);
     juce::String versionLine() const;
+    // Where the content is drawn, the emblem included.
+    juce::Rectangle<int> contentArea() const;
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -25,6 +29,7 @@ public:
 
     juce::String version;
     int contentX = 0, contentY = 0;
+    float contentScale = 1.0f;
     juce::Image backgroundPicture, emblemPicture;
     bool autoCloseRunning = false;
 

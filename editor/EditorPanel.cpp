@@ -227,7 +227,7 @@ void EditorPanel::refreshFromProgram()
     const int category = device.getEditBufferValue (215);
 
     if (auto* lcd = sections[3]->lcd)
-        lcd->setContent (device.currentBank.load(), device.currentProgram.load(), category, programBank.getEditBufferName(),
+        lcd->setContent (device.shownBank(), device.shownProgram(), category, programBank.getEditBufferName(),
                          categoryName (category), {}, device.getEditBufferValue (218) != 0 ? "(A)" : "");
 
     bankDisplay->repaint();

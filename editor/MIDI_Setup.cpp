@@ -180,11 +180,18 @@ void MIDI_Setup::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xaa000000));
 
+    // Opaque, so no label of the dimmed front panel shows among the page's own texts; the
+    // help text and the key diagram below the panel get a ground of their own.
     const juce::Rectangle<float> panel ((float) px, (float) py, (float) pw, (float) ph);
-    g.setColour (juce::Colour (0xdd15222a));
-    g.fillRoundedRectangle (panel, 10.0f);
-    g.setColour (juce::Colour (0xdd457089));
-    g.drawRoundedRectangle (panel, 10.0f, 3.0f);
+    const juce::Rectangle<float> helpGround ((float) (px - 10), (float) (py + ph + 4), (float) (pw + 10), 156.0f);
+
+    for (const auto& ground : { panel, helpGround })
+    {
+        g.setColour (juce::Colour (0xff15222a));
+        g.fillRoundedRectangle (ground, 10.0f);
+        g.setColour (juce::Colour (0xff457089));
+        g.drawRoundedRectangle (ground, 10.0f, 3.0f);
+    }
 
     g.setFont (arial (14.0f));
     g.setColour (juce::Colour (textColour));
@@ -370,7 +377,9 @@ void MIDI_Setup::buttonClicked (VyrBut* button, int)
     globalSettingsNote->setVisible (false);
     globalsPanel = std::make_unique<Global_Container> (&device);
     addAndMakeVisible (*globalsPanel);
-    globalsPanel->setBounds (px, py + ph + 15, pw, 400);
+    // Below the page's panel when the editor is tall enough, else higher up: always inside.
+    const int globalsHeight = juce::jmin (400, getHeight());
+    globalsPanel->setBounds (px, juce::jmax (0, juce::jmin (py + ph + 15, getHeight() - globalsHeight - 5)), pw, globalsHeight);
     globalsPanel->addListener (this);
     globalsPanel->toFront (false);
 }
@@ -414,7 +423,7 @@ void MIDI_Setup::startScan()
     scan = std::make_unique<MIDI_scan> (device);
     addChildComponent (*scan);
     scan->addChangeListener (this);
-    const int width = juce::jmin (pw - 20, MIDI_scan::neededWidth());
-    scan->start (px + 10, py + ph - 10 - MIDI_scan::notConnectedHeight, width);
+    // The panel's width: the box lies over the page's OK and GLOBALS, so one OK shows at a time.
+    scan->start (px + 10, py + ph - 10 - MIDI_scan::notConnectedHeight, pw - 20);
     scan->toFront (false);
 }

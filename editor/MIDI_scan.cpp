@@ -20,7 +20,8 @@ constexpr Requirement requirements[] = {
 
 void roundedBox (juce::Graphics& g, float x, float y, float w, float h)
 {
-    g.setColour (juce::Colour (0xee15222a));
+    // Opaque: the page's controls below must not show through the box's text.
+    g.setColour (juce::Colour (0xff15222a));
     g.fillRoundedRectangle (x, y, w, h, 10.0f);
     g.setColour (juce::Colour (0xddffffff));
     g.drawRoundedRectangle (x, y, w, h, 10.0f, 3.0f);

@@ -5,6 +5,7 @@
 #include "ContainerClass.h"
 #include "EditorPanel.h"
 #include "core/PluginProcessor.h"
+#include "core/ProgramRecord.h"
 #include "devicelink/DeviceEvent.h"
 #include "librarian/Lib_Manager_Win.h"
 #include "panel/GroupClass.h"
@@ -63,6 +64,11 @@ void MainComp::dispatchDeviceEvent (int code)
 void MainComp::refreshParameterControl (int code)
 {
     const int index = code & 0xfff;
+
+    // The host's automation and the synthesizer's changes too: the open window must never
+    // keep a value that is no longer stored, or its next click writes it back.
+    if (ProgramRecord::isSequenceByte (index) && sequencerOpen && sequencerWindow != nullptr)
+        sequencerWindow->editor->sequenceChanged();
 
     if (index <= 861)
     {

@@ -6,6 +6,7 @@
 #include "ContainerClass.h"
 #include "EditorPanel.h"
 #include "HorScrollClass.h"
+#include "MIDI_Setup.h"
 #include "core/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "panel/Indicators.h"
@@ -125,13 +126,16 @@ void MainComp::layoutPanels()
         device.keyboardLayoutFactor = 1.0f;
 
         if (keyboard != nullptr)
-            keyboard->setLayout (1.0f, 0, editorPanel->getBottom(), device.getEditorWidth(), keyboardStripHeight);
+            keyboard->setLayout (1.0f, 0, editorPanel->getBottom(), w, keyboardStripHeight);
 
         editorPanel->setBounds (editorPanel->getX(), editorPanel->getY(), w, editorPanel->getHeight());
     }
 
     if (aboutPanel != nullptr && aboutPanel->isVisible())
         aboutPanel->fitToEditor (w, h);
+
+    if (midiSetup != nullptr)
+        midiSetup->setBounds (0, 0, w, h);
 
     if (messageBox != nullptr)
         messageBox->setBounds (0, 0, w, h);

@@ -238,7 +238,11 @@ void GlbCont::paint (juce::Graphics& g)
         g.setFont (juce::Font ("Arial", 11.0f * s, juce::Font::plain));
         g.drawText (text, juce::Rectangle<float> (0.0f, 48.0f * s, (float) designWidth * s, 18.0f * s), juce::Justification::centred, false);
     }
-    // Switches draw nothing: the panel's label is all they show.
+    else if (midiState != nullptr)
+    {
+        // At the left, where a press toggles it.
+        midiState->skinImages.drawSwitch (g, 21, v != 0 ? 1 : 0, s);
+    }
 }
 
 void GlbCont::mouseDown (const juce::MouseEvent& e)
@@ -346,9 +350,10 @@ void Global_Container::drawBackground (juce::Graphics& g)
 {
     const auto area = juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) getHeight());
 
-    g.setColour (juce::Colour (0xdd000000));
+    // Opaque: the settings page's diagram and texts must not show between the rows.
+    g.setColour (juce::Colour (0xff000000));
     g.fillRoundedRectangle (area, 10.0f);
-    g.setColour (juce::Colour (0xdd457089));
+    g.setColour (juce::Colour (0xff457089));
     g.drawRoundedRectangle (area, 10.0f, 3.0f);
 
     g.setColour (juce::Colours::white);

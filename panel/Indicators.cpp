@@ -83,7 +83,7 @@ void SevenSeg::paint (juce::Graphics& g)
         return;
 
     auto& device = processor->getDeviceLink();
-    const auto cells = glyphCells (device.currentBank.load(), device.currentProgram.load());
+    const auto cells = glyphCells (device.shownBank(), device.shownProgram());
     const int xs[3] = { 2, 25, 48 };
 
     for (int i = 0; i < 3; ++i)

@@ -294,7 +294,7 @@ void KeyBrd::setLayout (float newScale, int, int y, int width, int height)
 
     pitchWheel->setScale (scale);
     modWheel->setScale (scale);
-    pianoPad->setScale (scale);
+    pianoPad->setScale (scale, width);
 
     velocityIndicator->scale = scale;
     velocityIndicator->setBounds (scaled (velocityIndicator->designBounds, scale));

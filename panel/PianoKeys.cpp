@@ -78,6 +78,12 @@ void PianoKey::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (0xff000000));
 
+    // A strip wider than the design widens the keys: the key picture is stretched across.
+    const int designWidth = juce::jmax (1, cut ((isBlack != 0 ? 16.0f : 25.0f) * scale));
+
+    if (getWidth() != designWidth)
+        g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth, 1.0f));
+
     if (isBlack != 0)
         midiState.skinImages.drawBlackKey (g, scale, keyDown);
     else
@@ -182,11 +188,14 @@ PianoPad::~PianoPad()
     overlay.keys.clear();
 }
 
-void PianoPad::setScale (float s)
+void PianoPad::setScale (float s, int stripWidth)
 {
     scale = s;
-    const int d = cut (25.0f * s);
-    setBounds (cut (232.0f * s), cut (20.0f * s), 38 * d, cut (151.0f * s));
+    const int left = cut (232.0f * s), designKey = juce::jmax (1, cut (25.0f * s));
+    // A wider strip widens the white keys, so the piano reaches its right edge.
+    const int d = juce::jmax (designKey, (stripWidth - left) / 38);
+    const float widen = (float) d / (float) designKey;
+    setBounds (left, cut (20.0f * s), juce::jmax (38 * d, stripWidth - left), cut (151.0f * s));
 
     for (auto* key : keys)
         key->scale = s;
@@ -210,8 +219,8 @@ void PianoPad::setScale (float s)
             continue;
 
         const int i = key->index;
-        const int bx = cut ((float) (7 * d * (i / 12)) + (float) keyOffset[(size_t) i] * s);
-        const int w = cut (16.0f * s), h = cut (100.0f * s);
+        const int bx = cut ((float) (7 * d * (i / 12)) + (float) keyOffset[(size_t) i] * s * widen);
+        const int w = cut (16.0f * s * widen), h = cut (100.0f * s);
         key->keyBounds = { (float) bx, 0.0f, (float) w, (float) h };
         key->setBounds (bx, 0, w, h);
         key->hitLeft = (float) bx;

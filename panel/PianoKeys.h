@@ -71,7 +71,8 @@ public:
     explicit PianoPad (MidiCntrState& state);
     ~PianoPad() override;
 
-    void setScale (float s);
+    // stripWidth: the keyboard strip's width, which the piano spans when it is wider.
+    void setScale (float s, int stripWidth = 0);
     void paint (juce::Graphics&) override;
 
     MidiCntrState& midiState;

@@ -567,6 +567,10 @@ void SeqEditCon::seqPolyParameterChanged (int, int, bool, bool)
 
 void SeqEditCon::handleAsyncUpdate()
 {
+    // A length change of this window waits for its own refresh.
+    if (! model().modified)
+        showLength (model().getLength());
+
     noteGrid->placeNotes();
     updateLaneCells();
 }
@@ -641,12 +645,20 @@ void SQP_win::resized()
 
 void SQP_win::focusGained (FocusChangeType)
 {
-    setAlwaysOnTop (true);
+    keepAbove (true);
 }
 
 void SQP_win::focusLost (FocusChangeType)
 {
-    setAlwaysOnTop (false);
+    keepAbove (false);
+}
+
+void SQP_win::keepAbove (bool above)
+{
+    // Where the window system cannot switch it in place (X11), the framework would rebuild the
+    // window: the click that focused it (on the close box) would be lost and a new window shown.
+    if (auto* peer = getPeer(); peer != nullptr && peer->setAlwaysOnTop (above))
+        setAlwaysOnTop (above);
 }
 
 void SQP_win::closeButtonPressed()

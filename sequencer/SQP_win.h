@@ -55,6 +55,8 @@ public:
     void showLength (int lastStep);
     // A refresh unless a length change is still waiting for its own.
     void refreshIfUnmodified();
+    // A sequence byte changed, whoever changed it: shown once per message-loop turn.
+    void sequenceChanged() { triggerAsyncUpdate(); }
     void selectTrack (int track);
     void setScrollPosition (int stepOffset, int noteOffset);
     void setZoom (int index);
@@ -163,5 +165,7 @@ public:
     SeqEditCon* editor = nullptr; // owned as the content
 
 private:
+    void keepAbove (bool above);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SQP_win)
 };

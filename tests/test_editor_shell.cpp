@@ -4,7 +4,11 @@
 #include "test_controls_rig.h"
 #include "support/DeviceTestSupport.h"
 #include "core/PluginEditor.h"
+#include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "editor/MIDI_Setup.h"
+#include "panel/KeyBrd.h"
+#include "panel/PianoKeys.h"
 #include "editor/MainComp.h"
 #include "panel/GroupClass.h"
 #include "panel/Indicators.h"
@@ -99,6 +103,69 @@ TEST_F (EditorShell, CornerChangesTheWidthOnlyWithinLimits)
 
     // The bottom strip spans the panel.
     EXPECT_EQ (editor->getMainComp()->getEditorPanel()->getSection (20)->getWidth(), 2760);
+}
+
+// The host may resize the view: the editor says so, its size checks answer within 454..2760 at
+// the panel's height, and everything in the window follows the width the host sets, even when
+// the host forces its own height too: the panel, the MIDI settings page over it and the
+// keyboard strip, whose piano reaches its right edge.
+TEST_F (EditorShell, HostResizesTheWidthAndEverythingFollows)
+{
+    MorvikAudioProcessor processor;
+    storeSize (processor, 1000, 560);
+    processor.device.splashShown = true;
+    auto editor = open (processor);
+    gui::deliverPendingMessages();
+    auto* main = editor->getMainComp();
+    main->runCommand (AppBar::CmdKeys);
+    gui::deliverPendingMessages();
+    const int height = editor->getHeight();
+
+    juce::AudioProcessorEditor& asHostSees = *editor;
+    EXPECT_TRUE (asHostSees.isResizable());
+    auto* limits = asHostSees.getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 454);
+    EXPECT_EQ (limits->getMaximumWidth(), 2760);
+    EXPECT_EQ (limits->getMinimumHeight(), height);
+    EXPECT_EQ (limits->getMaximumHeight(), height);
+
+    for (const bool midiPageOpen : { false, true })
+    {
+        if (midiPageOpen)
+        {
+            main->runCommand (AppBar::CmdMidi);
+            gui::deliverPendingMessages();
+            ASSERT_NE (main->getMidiSetup(), nullptr);
+        }
+
+        for (int w : { 1400, 1600, 454, 2760 })
+        {
+            SCOPED_TRACE (juce::String (w) + (midiPageOpen ? ", MIDI page open" : ""));
+            editor->setSize (w, 900);
+            gui::deliverPendingMessages();
+
+            EXPECT_EQ (main->getWidth(), w);
+            EXPECT_EQ (main->getEditorPanel()->getWidth(), w);
+            auto* keys = main->getKeyboard();
+            ASSERT_NE (keys, nullptr);
+            EXPECT_EQ (keys->getX(), 0);
+            EXPECT_EQ (keys->getWidth(), w);
+            int lastKeyRight = 0;
+
+            for (auto* key : keys->pianoPad->keys)
+                lastKeyRight = juce::jmax (lastKeyRight, keys->pianoPad->getX() + key->getRight());
+
+            EXPECT_GE (keys->pianoPad->getRight(), w);
+            EXPECT_GT (lastKeyRight, w - 38); // less than one key short of the edge
+
+            if (midiPageOpen)
+                EXPECT_EQ (main->getMidiSetup()->getWidth(), w);
+            else if (w == 1400 || w == 2760)
+                gui::writePicture (gui::paintToImage (*main, juce::Colours::black),
+                                   "main_window_host_" + juce::String (w) + ".png");
+        }
+    }
 }
 
 TEST_F (EditorShell, ZoomRule)

@@ -156,6 +156,33 @@ TEST_F (Globals, SwitchTogglesOnlyInItsLeftZone)
     EXPECT_TRUE (rig.sent().empty());
 }
 
+// Every row shows its control: the two switches (LOCAL CONTROL, MIDI CONTROLLER ENA) show
+// their state, and the panel is opaque, so nothing below shows between its rows.
+TEST_F (Globals, SwitchesShowTheirStateOnAnOpaquePanel)
+{
+    panel.setBounds (0, 0, 740, 400);
+
+    for (int id : { 7, 10 })
+    {
+        SCOPED_TRACE (id);
+        const auto off = gui::paintToImage (control (id));
+        EXPECT_GT (gui::countInk (off), 100);
+        gui::Mouse (control (id)).click (10, 10);
+        const auto on = gui::paintToImage (control (id));
+        EXPECT_NE (gui::countInk (on, [] (juce::Colour c) { return c.getBrightness() > 0.6f; }),
+                   gui::countInk (off, [] (juce::Colour c) { return c.getBrightness() > 0.6f; }));
+    }
+
+    const auto image = gui::paintToImage (panel);
+    int seeThrough = 0;
+
+    for (int y = 6; y < image.getHeight() - 6; ++y)
+        for (int x = 6; x < image.getWidth() - 6; ++x)
+            seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+
+    EXPECT_EQ (seeThrough, 0);
+}
+
 TEST_F (Globals, CloseBoxTellsEveryListenerLastAddedFirst)
 {
     std::vector<int> calls;

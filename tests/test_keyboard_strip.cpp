@@ -68,7 +68,7 @@ TEST_F (KeyboardStrip, LayoutAtScaleOneAndSevenTenths)
     EXPECT_EQ (strip->pitchWheel->getBounds(), Rect (110, 45, 31, 112));
     EXPECT_EQ (strip->modWheel->getBounds(), Rect (170, 45, 31, 112));
     EXPECT_EQ (strip->octaveStrip->getBounds(), Rect (38, 25, 188, 11));
-    EXPECT_EQ (strip->pianoPad->getBounds(), Rect (232, 20, 950, 151));
+    EXPECT_EQ (strip->pianoPad->getBounds(), Rect (232, 20, 968, 151)); // to the strip's right edge
     EXPECT_TRUE (strip->isAlwaysOnTop());
 
     strip->setLayout (0.7f, 0, 400, 900, 171);
@@ -77,7 +77,7 @@ TEST_F (KeyboardStrip, LayoutAtScaleOneAndSevenTenths)
     EXPECT_EQ (strip->pitchWheel->getBounds(), Rect (77, 31, 21, 78));
     EXPECT_EQ (strip->modWheel->getBounds(), Rect (119, 31, 21, 78));
     EXPECT_EQ (strip->octaveStrip->getBounds(), Rect (26, 18, 131, 7));
-    EXPECT_EQ (strip->pianoPad->getBounds(), Rect (162, 14, 646, 105));
+    EXPECT_EQ (strip->pianoPad->getBounds(), Rect (162, 14, 738, 105));
     EXPECT_FLOAT_EQ (strip->velocityIndicator->scale, 0.7f);
 }
 

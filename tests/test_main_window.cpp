@@ -15,6 +15,7 @@
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
 #include "panel/KeyPlayClass.h"
+#include "panel/LCD_Comp.h"
 #include "panel/MsgCont.h"
 #include "panel/VyrBut.h"
 #include "platform/DisplayArea.h"
@@ -404,12 +405,16 @@ TEST_F (AboutPanelTest, FitsItsContentIntoTheEditor)
 {
     AboutPanel about ("1.4.2", 0);
 
-    for (auto [w, h, x, y] : { std::tuple { 1000, 700, 200, 80 }, { 454, 298, -73, 0 } })
+    // Small editors (50 % with the keys hidden is 309 high) shrink the content, so the version
+    // line and the emblem below it stay inside.
+    for (auto [w, h, x, y] : { std::tuple { 1000, 700, 200, 80 }, { 1000, 309, 307, 0 }, { 454, 298, 41, 0 } })
     {
+        SCOPED_TRACE (juce::String (w) + " x " + juce::String (h));
         about.fitToEditor (w, h);
         EXPECT_EQ (juce::Point<int> (about.contentX, about.contentY), juce::Point<int> (x, y));
         EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, w, h));
         EXPECT_TRUE (about.isAlwaysOnTop());
+        EXPECT_TRUE (about.getLocalBounds().contains (about.contentArea())) << about.contentArea().toString();
     }
 
     EXPECT_EQ (about.versionLine(), "Version 1.4.2  - March 28, 2025");
@@ -571,6 +576,97 @@ TEST_F (Overlays, SequencerWindowCodesAndItsDeferredDeletion)
     EXPECT_TRUE (main->getSequencerWindow()->isVisible());
     EXPECT_TRUE (main->sequencerOpen);
     gui::deliverPendingMessages();
+}
+
+// A click on the window's own close box closes it for good: nothing brings it back. The click
+// first focuses the window, and a focus change must not switch it to always-on-top where the
+// window system cannot do that in place: the framework then rebuilds the desktop window, the
+// click is lost and a new window shows.
+TEST_F (Overlays, SequencerCloseBoxClosesTheWindow)
+{
+    MorvikAudioProcessor processor;
+    auto editor = open (processor);
+    auto* main = editor->getMainComp();
+
+    for (const bool bySystem : { false, true })
+    {
+        SCOPED_TRACE (bySystem ? "the system's close request" : "the close box");
+        main->runCommand (AppBar::CmdSequencer);
+        auto* window = main->getSequencerWindow();
+        ASSERT_NE (window, nullptr);
+        window->focusGained (juce::Component::focusChangedByMouseClick);
+        EXPECT_FALSE (window->isAlwaysOnTop());
+        window->focusLost (juce::Component::focusChangedByMouseClick);
+        EXPECT_FALSE (window->isAlwaysOnTop());
+
+        if (bySystem)
+            main->getSequencerWindow()->closeButtonPressed();
+        else
+            click (*main->getSequencerWindow()->editor->titleStrip, 8.0f, 7.0f);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            juce::Thread::sleep (60);
+            gui::fireDueTimers();
+            gui::deliverPendingMessages();
+        }
+
+        EXPECT_EQ (main->getSequencerWindow(), nullptr);
+        EXPECT_FALSE (main->sequencerOpen);
+        EXPECT_EQ (main->findRunningTimer (MainComp::timerSequencerAfterDeletion), nullptr);
+    }
+}
+
+// The host's program list: the display's number and its LED digits follow the preset the host
+// chose (preset k shows as slot k % 16 of bank k / 16), until a device slot is selected again.
+TEST_F (MainWindow, HostProgramChoiceMovesTheNumberAndTheLedDigits)
+{
+    MorvikAudioProcessor processor;
+    auto editor = open (processor);
+    auto& panel = *editor->getMainComp()->getEditorPanel();
+    auto& lcd = *panel.getSection (3)->lcd;
+    auto& led = panel.getBankDisplay();
+    auto& device = processor.device;
+
+    const auto ledShowing = [&] (int bank, int program)
+    {
+        MorvikAudioProcessor reference;
+        reference.device.skinImages.loadSkinImages();
+        reference.device.selectProgram (bank, program, false, false);
+        SevenSeg expected (&reference);
+        expected.setScaleAndBounds (led.scale, 0, 0, led.getWidth(), led.getHeight());
+        const auto a = gui::paintToImage (led), b = gui::paintToImage (expected);
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    ASSERT_EQ (lcd.numberText, "U-101");
+
+    struct Case { int preset; const char* number; int bank, program; };
+
+    for (auto c : { Case { 21, "U-206", 1, 5 }, Case { 127, "U-816", 7, 15 }, Case { 0, "U-101", 0, 0 } })
+    {
+        processor.setCurrentProgram (c.preset);
+        gui::deliverPendingMessages();
+        EXPECT_EQ (lcd.numberText, c.number) << c.preset;
+        EXPECT_TRUE (ledShowing (c.bank, c.program)) << c.preset;
+    }
+
+    // The synthesizer's slot, chosen afterwards, takes the display back; the host's choice
+    // never moved the slot that the host's BANK and PROGRAM report.
+    processor.setCurrentProgram (40);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (device.currentBank.load(), 0);
+    EXPECT_EQ (device.currentProgram.load(), 0);
+    device.selectProgram (3, 7, false, false);
+    gui::deliverPendingMessages();
+    EXPECT_EQ (lcd.numberText, "U-408");
+    EXPECT_TRUE (ledShowing (3, 7));
 }
 
 //==============================================================================

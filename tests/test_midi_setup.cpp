@@ -101,6 +101,31 @@ TEST_F (MidiSetup, ControlsSitWhereTheLayoutPutsThem)
     EXPECT_EQ (gui::countInk (image, { hidden.getX() + 30, hidden.getY(), 250, 15 }, isWhiteInk), 0);
 }
 
+// The page's panel, its help text and the computer-key diagram stand on the page's own opaque
+// ground: nothing of the front panel below shows through among them.
+TEST_F (MidiSetup, PanelHelpTextAndKeyDiagramStandOnAnOpaqueGround)
+{
+    const auto image = gui::paintToImage (*page);
+    const auto note = page->globalSettingsNote->getBounds();
+    const juce::Rectangle<int> panel (MIDI_Setup::px, MIDI_Setup::py, MIDI_Setup::pw, MIDI_Setup::ph);
+    const juce::Rectangle<int> diagram (MIDI_Setup::kx, MIDI_Setup::ky, 320, 110);
+
+    for (auto [what, area] : { std::pair { "panel", panel }, { "help text", note }, { "diagram", diagram } })
+    {
+        int seeThrough = 0;
+        const auto inner = area.reduced (6);
+
+        for (int y = inner.getY(); y < inner.getBottom(); ++y)
+            for (int x = inner.getX(); x < inner.getRight(); ++x)
+                seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+
+        EXPECT_EQ (seeThrough, 0) << what;
+    }
+
+    // Beside them the front panel is only dimmed.
+    EXPECT_LT (image.getPixelAt (900, 600).getAlpha(), 255);
+}
+
 TEST_F (MidiSetup, ThePageStartsTinyAndWithoutInstrumentPartsInTheControlBuild)
 {
     MIDI_Setup control (*rig.device, BuildVariant::control);
@@ -228,6 +253,21 @@ TEST_F (MidiSetup, GlobalsPanelOpensClosesAndClosesLaterFromItsCloseBox)
     EXPECT_FALSE (page->isTimerRunning());
     EXPECT_TRUE (page->globalSettingsNote->isVisible());
     EXPECT_TRUE (recorder.take().empty());
+}
+
+// The globals panel stays inside the page, whatever the editor's height.
+TEST_F (MidiSetup, GlobalsPanelStaysInsideThePage)
+{
+    for (int height : { 700, 560, 420, 298 })
+    {
+        SCOPED_TRACE (height);
+        page->setBounds (0, 0, 1000, height);
+        click (*page->globalsButton);
+        ASSERT_NE (page->globalsPanel, nullptr);
+        EXPECT_TRUE (page->getLocalBounds().contains (page->globalsPanel->getBounds()));
+        page->closeGlobals();
+        gui::deliverPendingMessages();
+    }
 }
 
 TEST_F (MidiSetup, OkSendsOnceToEachListenerAndLeavesThePageOpen)
@@ -432,6 +472,59 @@ TEST_F (DeviceScan, RightGlobalsBroadcastWrongOnesWarnUntilAClick)
 
     gui::Mouse (scan).click (200.0f, 40.0f);
     EXPECT_EQ (changes.take(), 1);
+}
+
+// Scanning, not connected or warning: the box is opaque, so nothing of the page below (the
+// SysEx size, the clock box, the latency panel) shows through its text.
+TEST_F (DeviceScan, EveryStateIsDrawnOnAnOpaqueBox)
+{
+    const auto opaqueInside = [] (MIDI_scan& scan)
+    {
+        const auto image = gui::paintToImage (scan);
+        int seeThrough = 0;
+
+        for (int y = 6; y < image.getHeight() - 6; ++y)
+            for (int x = 6; x < image.getWidth() - 6; ++x)
+                seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+
+        return seeThrough;
+    };
+
+    MIDI_scan scan (*rig.device, 1, 1);
+    scan.start (30, 150, 500);
+    EXPECT_EQ (opaqueInside (scan), 0) << "scanning";
+    gui::tick (scan);
+    gui::tick (scan);
+    gui::tick (scan);
+    ASSERT_TRUE (scan.notConnected);
+    EXPECT_EQ (opaqueInside (scan), 0) << "not connected";
+
+    rig.device->globalsReceived = false;
+    MIDI_scan warning (*rig.device);
+    warning.start (30, 150, 500);
+    gui::tick (warning);
+    globals (0, 2, 0);
+    gui::tick (warning);
+    ASSERT_FALSE (warning.warningLines.isEmpty());
+    EXPECT_EQ (opaqueInside (warning), 0) << "warning";
+}
+
+// One OK at a time: the box lies in front of the page's OK and GLOBALS buttons, its own OK in
+// their place.
+TEST_F (MidiSetup, TheScanBoxCoversThePagesButtons)
+{
+    page->startScan();
+    auto* scan = page->getScan();
+    ASSERT_NE (scan, nullptr);
+
+    for (int i = 0; i < 5 * 11 + 1; ++i)
+        gui::tick (*scan);
+
+    ASSERT_TRUE (scan->notConnected);
+    EXPECT_TRUE (scan->getBounds().contains (page->okButton->getBounds()));
+    EXPECT_TRUE (scan->getBounds().contains (page->globalsButton->getBounds()));
+    EXPECT_GT (page->getIndexOfChildComponent (scan), page->getIndexOfChildComponent (page->okButton.get()));
+    EXPECT_TRUE (juce::Rectangle<int> (20, 30, 740, 240).contains (scan->getBounds()));
 }
 
 //==============================================================================

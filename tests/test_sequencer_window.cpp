@@ -270,6 +270,64 @@ TEST_F (SequencerEditor, StepAndNoteRequests)
     EXPECT_EQ (model().noteOffset, 0);
 }
 
+// At the default width (1024: 30 steps shown) the boundary itself: 30 steps stay at step 0,
+// 31 and 32 scroll as far as the last step.
+TEST_F (SequencerEditor, TheFirstLengthThatDoesNotFitScrolls)
+{
+    auto& e = open();
+    ASSERT_EQ (model().gridWidth / model().stepWidth, 30);
+
+    const struct { int steps, asked, shown; } cases[] = { { 30, 1, 0 }, { 31, 1, 1 }, { 32, 2, 2 }, { 32, 1, 1 }, { 64, 34, 34 } };
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.steps) + " steps, scrolled to " + juce::String (c.asked));
+        setLength (c.steps);
+        e.setScrollPosition (0, e.noteOffset);
+        e.stepScroller->setPosition (0, false);
+        e.stepScroller->setPosition (c.asked, true);
+        EXPECT_EQ (model().stepOffset, c.shown);
+        EXPECT_EQ (e.stepOffset, c.shown);
+    }
+}
+
+// An edit in the window reaches the host before the synthesizer hears it.
+TEST_F (SequencerEditor, AnEditTellsTheHostBeforeItSends)
+{
+    struct SentWhenHeard : juce::AudioProcessorListener
+    {
+        explicit SentWhenHeard (InMemoryMidiPorts& p) : ports (p) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            if (sentBefore < 0)
+                sentBefore = (int) ports.sentMessages (devtest::rigOutput).size();
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        InMemoryMidiPorts& ports;
+        int sentBefore = -1;
+    };
+
+    putNote (0, 3, 64, 100);
+    auto& e = open();
+
+    const std::function<void()> edits[] = { [&] { e.chooseStepCount (40); },
+                                            [&] { model().setVelocity (0, 3, 90); } };
+    const char* lastSent[] = { "B0 26 29", "B0 26 5A" };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        SentWhenHeard host (*rig.ports);
+        rig.processor->addListener (&host);
+        edits[i]();
+        rig.processor->removeListener (&host);
+
+        EXPECT_EQ (host.sentBefore, 0) << i;
+        const auto sent = rig.sent();
+        ASSERT_FALSE (sent.empty()) << i;
+        EXPECT_EQ (sent.back(), lastSent[i]) << i;
+    }
+}
+
 TEST_F (SequencerEditor, ScrollButtonsStepEvery200MsAndStopAtAnyRelease)
 {
     setLength (64);
@@ -592,6 +650,44 @@ TEST_F (SequencerWindow, DispatchReachesTheOpenWindowOnly)
     device().postEvent (sequencerRefresh);
     gui::deliverPendingMessages();
     EXPECT_EQ (e.lengthCaption->getText(), "12");
+}
+
+// Changes made by the host or by the synthesizer reach the open window, so the next ordinary
+// click starts from what is stored, never from what was drawn before.
+TEST_F (SequencerWindow, FollowsChangesMadeElsewhereAndClicksKeepThem)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    putNote (0, 0, 64, 100);
+    putNote (0, 1, 65, 100);
+    main().runCommand (AppBar::CmdSequencer);
+    gui::deliverPendingMessages();
+    auto& e = seq();
+    auto& p = *rig.processor;
+    ASSERT_EQ (e.velocityCaptionLane->caption (0)->text, "100");
+
+    // Host automation of step 1's velocity and of the length.
+    p.setParameter (p.parameterMap.deviceToHost[377], 40.0f / 127.0f);
+    p.setParameter (p.parameterMap.deviceToHost[231], 24.0f / 64.0f);
+    // The synthesizer turns step 2's velocity (its NRPN comes to the message thread as a pair).
+    device().queueParameterChange (378, 77);
+    p.flushPendingChanges();
+    gui::deliverPendingMessages();
+
+    EXPECT_EQ (e.velocityCaptionLane->caption (0)->text, "40");
+    EXPECT_EQ (e.velocityLane->slider (0)->shownValue, 40);
+    EXPECT_EQ (e.velocityCaptionLane->caption (1)->text, "77");
+    EXPECT_EQ (e.lengthCaption->getText(), "24");
+    EXPECT_EQ (e.lengthScroller->getPosition(), 23);
+
+    // A one-pixel drag moves the stored velocity by one; a click on the length thumb keeps 24.
+    gui::Mouse drag (*e.velocityLane->slider (0));
+    drag.press (5, 60);
+    drag.drag (5, 59);
+    drag.release (5, 59);
+    EXPECT_EQ (byte (377), 41);
+    e.lengthScroller->notifyListeners();
+    EXPECT_EQ (byte (231), 24);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
 //==============================================================================

@@ -98,7 +98,33 @@ TEST_P (HostedEditor, CreatedHeadlessAtTheExpectedSizeAndDestroyedCleanly)
         const auto r = settledSize (*view, 560);
         EXPECT_EQ (r.getWidth(), 1000);
         EXPECT_EQ (r.getHeight(), 560);
-        EXPECT_EQ (view->canResize(), Steinberg::kResultFalse);
+        // The host may resize the width, 454 to 2760 at the panel's height, and the content follows.
+        EXPECT_EQ (view->canResize(), Steinberg::kResultTrue);
+
+        for (auto [asked, width] : { std::pair { 3000, 2760 }, { 300, 454 }, { 1600, 1600 } })
+        {
+            Steinberg::ViewRect check (0, 0, asked, 900);
+            ASSERT_EQ (view->checkSizeConstraint (&check), Steinberg::kResultTrue);
+            EXPECT_EQ (check.getWidth(), width) << asked;
+            EXPECT_EQ (check.getHeight(), 560) << asked;
+        }
+
+        if (round == 0) // the width would be kept for the next view
+        {
+            view->release();
+            continue;
+        }
+
+        Steinberg::ViewRect wide (0, 0, 1600, 560);
+        EXPECT_EQ (view->onSize (&wide), Steinberg::kResultTrue);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100)); // what the content posts meanwhile
+        const auto resized = settledSize (*view, 560);
+        EXPECT_EQ (resized.getWidth(), 1600);
+        EXPECT_EQ (resized.getHeight(), 560);
+
+        // The width is kept in the shared settings: the other bundle opens at 1000 again.
+        Steinberg::ViewRect back (0, 0, 1000, 560);
+        view->onSize (&back);
 
         view->release();
     }

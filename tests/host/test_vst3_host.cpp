@@ -164,6 +164,35 @@ TEST_P (HostedBundle, StateSurvivesSaveAndRestoreByTheHost)
     EXPECT_EQ (again, saved);
 }
 
+// Audio passes through untouched, in the buses the host finds active.
+TEST_P (HostedBundle, AudioPassesThroughTheDefaultBuses)
+{
+    auto instance = create (describe());
+    ASSERT_TRUE (instance != nullptr);
+
+    EXPECT_TRUE (instance->getBus (true, 0)->isEnabled());
+    EXPECT_TRUE (instance->getBus (false, 0)->isEnabled());
+    ASSERT_EQ (instance->getTotalNumInputChannels(), 2);
+    ASSERT_EQ (instance->getTotalNumOutputChannels(), 2);
+
+    instance->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> audio (2, 256);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            audio.setSample (ch, i, std::sin ((float) i * 0.05f + (float) ch));
+
+    const juce::AudioBuffer<float> before (audio);
+    juce::MidiBuffer midi;
+    instance->processBlock (audio, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (audio.getSample (ch, i), before.getSample (ch, i)) << ch << " " << i;
+
+    instance->releaseResources();
+}
+
 TEST_P (HostedBundle, TwoInstancesLiveSideBySide)
 {
     const auto d = describe();
@@ -212,6 +241,8 @@ TEST_P (HostedBundle, BusesLatencyTailAndStateChunkIdentity)
         EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.name))), b.name);
         EXPECT_EQ (info.channelCount, b.channels) << b.name;
         EXPECT_EQ (info.busType, kMain) << b.name;
+        // A host that honours the default flags plays through both audio buses.
+        EXPECT_EQ (info.flags & BusInfo::kDefaultActive, (Steinberg::uint32) BusInfo::kDefaultActive) << b.name;
     }
 
     Steinberg::MemoryStream stream;
