@@ -54,7 +54,7 @@ void MainComp::showCurrentPresetInLibrary()
 
 void MainComp::stepLibraryList (int step)
 {
-    if (libraryWindow == nullptr)
+    if (libraryWindow == nullptr || ! libraryWindow->isVisible())
         return;
 
     auto& content = *libraryWindow->content;
