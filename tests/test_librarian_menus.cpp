@@ -961,6 +961,7 @@ TEST_F (Transfers, SendsWithNothingOpenSaySo)
         { "receive without output", true, [] (MainComp& m) { m.startTransfer (MainComp::jobReceiveBank, 3); }, noOutput },
         { "receive without input", false, [] (MainComp& m) { m.startTransfer (MainComp::jobReceiveAll, 0); }, noInput },
         { "SEND", true, [] (MainComp& m) { m.sendEditBuffer(); }, noOutput },
+        { "WRITE stores only", true, [] (MainComp& m) { m.toggleWriteDialog(); m.writeProgram(); }, noOutput },
         { "RECV without input", false, [] (MainComp& m) { m.runCommand (AppBar::CmdRecv); }, noInput },
     };
 
