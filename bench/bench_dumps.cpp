@@ -95,10 +95,9 @@ void benchReceive (int runs)
         });
 
         link.transferJob = 7;
-        link.receivingDumps = true;
         link.transferRunning = true;
         const double t0 = now();
-        link.requestDump (5, 0, 0);
+        link.startBankReceive (7, 0);
 
         if (! rig.synth->waitUntilIdle (600000))
             std::printf ("  receive did not finish\n");

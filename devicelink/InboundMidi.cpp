@@ -366,38 +366,33 @@ void MidiCntrState::receiveProgramDump (const juce::Array<juce::uint8>& block)
     }
 
     const juce::MemoryBlock whole (record, sizeof (record));
+    int nextBank = -1, nextProgram = -1;
+    bool done = false;
+    const auto reply = takeProgramReply (bank, program, nextBank, nextProgram, done);
 
-    if (receivingDumps.load())
+    if (reply != Reply::single)
     {
         {
             const juce::ScopedLock sl (deviceLock);
             banks[bank]->setProgramFromBlock (program, whole);
         }
 
-        // A receive ended early: this was the last reply asked for.
-        if (! transferRunning.load())
+        if (reply == Reply::slotOnly)
         {
-            receivingDumps = false;
             postEvent (EventBankChanged);
             return;
         }
 
         postEvent (EventProgramReceived + bank * 256 + program);
 
-        if (program < programsPerBank - 1)
+        if (nextBank >= 0)
         {
-            requestDump (5, bank, program + 1);
+            sendDeviceRequest (5, nextBank, nextProgram);
         }
-        else if (transferJob.load() != 7 || bank >= deviceBankCount - 1)
+        else if (done)
         {
             postEvent (EventBankChanged);
             postEvent (EventBankReceiveDone);
-        }
-        else
-        {
-            transferBank = bank + 1;
-            transferProgram = 0;
-            requestDump (5, bank + 1, 0);
         }
 
         return;
@@ -414,4 +409,93 @@ void MidiCntrState::receiveProgramDump (const juce::Array<juce::uint8>& block)
 
     postEvent (EventBankChanged);
     postEvent (EventEditBufferLoaded);
+}
+
+//==============================================================================
+void MidiCntrState::startBankReceive (int job, int bank)
+{
+    if (! juce::isPositiveAndBelow (bank, deviceBankCount))
+        return;
+
+    {
+        const std::lock_guard<std::mutex> lock (receiveLock);
+        receiveJob = job;
+        awaitedBank = bank;
+        awaitedProgram = 0;
+        countRequest (bank, 0);
+    }
+
+    transferBank = bank;
+    transferProgram = 0;
+    sendDeviceRequest (5, bank, 0);
+}
+
+void MidiCntrState::endBankReceive()
+{
+    const std::lock_guard<std::mutex> lock (receiveLock);
+    receiveJob = -1;
+    awaitedBank = awaitedProgram = -1;
+}
+
+bool MidiCntrState::isReceivingBanks() const
+{
+    const std::lock_guard<std::mutex> lock (receiveLock);
+    return receiveJob >= 0;
+}
+
+int MidiCntrState::openProgramRequests (int bank, int program) const
+{
+    if (! juce::isPositiveAndBelow (bank, deviceBankCount) || ! juce::isPositiveAndBelow (program, programsPerBank))
+        return 0;
+
+    const std::lock_guard<std::mutex> lock (receiveLock);
+    return openRequests[(size_t) (bank * programsPerBank + program)];
+}
+
+void MidiCntrState::countRequest (int bank, int program)
+{
+    // A request that cannot leave gets no reply to wait for.
+    auto& open = openRequests[(size_t) (bank * programsPerBank + program)];
+
+    if (isOutputOpen() && open < 0xFFFF)
+        ++open;
+}
+
+MidiCntrState::Reply MidiCntrState::takeProgramReply (int bank, int program, int& nextBank, int& nextProgram, bool& done)
+{
+    const std::lock_guard<std::mutex> lock (receiveLock);
+    auto& open = openRequests[(size_t) (bank * programsPerBank + program)];
+
+    if (open == 0)
+        return Reply::single;
+
+    --open;
+
+    if (receiveJob < 0 || bank != awaitedBank || program != awaitedProgram)
+        return Reply::slotOnly;
+
+    if (program < programsPerBank - 1)
+    {
+        nextBank = bank;
+        nextProgram = program + 1;
+    }
+    else if (receiveJob == 7 && bank < deviceBankCount - 1)
+    {
+        nextBank = bank + 1;
+        nextProgram = 0;
+        transferBank = nextBank;
+        transferProgram = 0;
+    }
+    else
+    {
+        done = true;
+        receiveJob = -1;
+        awaitedBank = awaitedProgram = -1;
+        return Reply::chain;
+    }
+
+    awaitedBank = nextBank;
+    awaitedProgram = nextProgram;
+    countRequest (nextBank, nextProgram);
+    return Reply::chain;
 }

@@ -397,42 +397,21 @@ void MIDI_PORTS_Control::sendNoteOff (int channel, int note)
         sendShortMessage (0x80 | channelNibble (channel), note & 0x7F, 0, 3);
 }
 
-void MIDI_PORTS_Control::sendSysEx (juce::MemoryBlock block)
+bool MIDI_PORTS_Control::sendSysEx (const juce::MemoryBlock& block, double dueMs)
 {
     const auto size = (int) block.getSize();
 
     if (! outputOpen.load() || size == 0)
-        return;
+        return false;
 
-    const int chunk = getSysExChunkSize();
-    auto* bytes = static_cast<const uint8_t*> (block.getData());
-
-    if (size <= chunk)
-    {
-        sendBytesNow (bytes, size);
-        return;
-    }
-
-    const std::lock_guard<std::mutex> oneAtATime (longSysExMutex);
     const OutputUse out { *this };
 
     if (! out)
-        return;
+        return false;
 
-    {
-        // What was queued is discarded: sends reasoned on it must not follow it out.
-        const juce::SpinLock::ScopedLockType sl (discardLock);
-        {
-            const juce::SpinLock::ScopedLockType ol (outputLock);
-            ++generation;
-        }
-        out->clearAllPendingMessages();
-    }
-
-    out->stopBackgroundThread();
-
-    for (int offset = 0; offset < size; offset += chunk)
-        out->sendMessageNow (bytes + offset, juce::jmin (chunk, size - offset));
-
-    out->startBackgroundThread();
+    // Queued like every other message: the output's thread sends it in pieces, in its turn.
+    const int chunk = getSysExChunkSize();
+    out->sendSysExAt (static_cast<const uint8_t*> (block.getData()), size,
+                      dueMs >= 0.0 ? dueMs : (double) clock.getMillisecondCounter(), size > chunk ? chunk : 0);
+    return true;
 }

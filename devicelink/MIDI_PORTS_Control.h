@@ -60,7 +60,9 @@ public:
     void sendPitchBend (int channel, int value);
     void sendNoteOn (int channel, int note, int velocity);
     void sendNoteOff (int channel, int note);
-    void sendSysEx (juce::MemoryBlock block);
+    // Queued on the output's ordered path, due at dueMs (below 0: now); longer than the chunk
+    // size it leaves in chunks. Never waits for the wire. False when no output is open.
+    bool sendSysEx (const juce::MemoryBlock& block, double dueMs = -1.0);
 
     // The output's generation changes whenever an output is opened or closed and whenever its
     // queued messages are discarded: what the synthesizer last received on an older generation
@@ -101,7 +103,6 @@ private:
     juce::uint32 generation = 0;          // under outputLock
     juce::SpinLock discardLock;           // a generation check and its queueing are one step for a discard
     std::atomic<int> activeUsers { 0 };
-    std::mutex longSysExMutex;            // one chunked SysEx at a time stops the output thread
 
     JUCE_DECLARE_NON_COPYABLE (MIDI_PORTS_Control)
 };

@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Inserts length bytes at position (clamped to the array) and grows the array; nothing when
@@ -201,6 +202,20 @@ public:
     void handleSysEx (juce::Array<juce::uint8>& block); // empties the block
     void receiveProgramDump (const juce::Array<juce::uint8>& block);
 
+    // Bank receive: started and ended on the message thread, replies on the MIDI input thread.
+    // Every program request is counted for its slot and every reply answers one of them: the
+    // reply the running receive waits for stores and asks for the next, a reply whose request
+    // was cancelled goes into its slot only and starts nothing, an unasked dump is a single
+    // program. Ending a receive leaves nothing behind but the open requests.
+    void startBankReceive (int job, int bank);
+    void endBankReceive();
+    bool isReceivingBanks() const;
+    int openProgramRequests (int bank, int program) const;
+
+    // A whole SysEx dump for the synthesizer, queued behind every parameter block already
+    // queued; it leaves through the output's own thread. False when no output is open.
+    bool sendSysExDump (juce::MemoryBlock dump);
+
     // SeqPolyClass_Listener
     void requestEditBuffer() override { requestDump (6, 0, 0); }
     void requestDump (int kind, int bank, int program) override { sendDeviceRequest (kind, bank, program); }
@@ -243,7 +258,6 @@ public:
     std::atomic<bool> hostToMidiOutThru { false };
 
     std::atomic<bool> transferRunning { false };
-    std::atomic<bool> receivingDumps { false };
     std::atomic<int> transferJob { -1 };
     std::atomic<int> timerJob { 0 };
     std::atomic<int> transferProgram { 0 };
@@ -338,6 +352,14 @@ private:
     void dropOldDeviceNotes (juce::uint32 now);
     void moveDeviceNotesTo (juce::MidiBuffer& hostMidi, int numSamples); // under deviceLock
     void queueDeviceNote (uint8_t status, int note, int velocity);
+
+    enum class Reply { single, slotOnly, chain };
+    Reply takeProgramReply (int bank, int program, int& nextBank, int& nextProgram, bool& done);
+    void countRequest (int bank, int program); // under receiveLock
+
+    mutable std::mutex receiveLock; // the receive's state below; never held while sending
+    int receiveJob = -1, awaitedBank = -1, awaitedProgram = -1;
+    std::array<uint16_t, (size_t) (deviceBankCount * programsPerBank)> openRequests {};
 
     EventQueue eventQueue;
     PairQueue pendingParameters;

@@ -250,6 +250,22 @@ void MidiCntrState::sendDeviceRequest (int kind, int bank, int program)
     ports->sendSysEx (std::move (request));
 }
 
+bool MidiCntrState::sendSysExDump (juce::MemoryBlock dump)
+{
+    if (! isOutputOpen() || ports == nullptr || dump.isEmpty())
+        return false;
+
+    // Not before a delayed parameter block already queued; later blocks follow it.
+    const juce::ScopedLock sl (nrpnSendLock);
+    const double due = nextNrpnDue (0);
+
+    if (! ports->sendSysEx (dump, due))
+        return false;
+
+    lastNrpnDueMs = due;
+    return true;
+}
+
 void MidiCntrState::requestGlobalParameters()
 {
     globalsReceived = false;

@@ -199,6 +199,8 @@ public:
     void handleTransferEvent (int code);
     bool handleTransferButton (VyrBut* button);
     void abandonTransfer() noexcept;
+    // False, with a notice, when the road a send (or a request's answer) needs is not open.
+    bool checkMidiOpen (bool needsInput);
     ProgBar* getProgressBar() const noexcept { return progressBar.get(); }
     juce::Timer& getTransferTimer() noexcept { return *this; }
 
@@ -238,6 +240,7 @@ private:
     std::unique_ptr<BankComp> bankView;
     std::unique_ptr<WriteSnd> writeDialog;
     bool sequencerDeletionPending = false, sequencerReopenPending = false;
+    int transmitSource = 0; // the bank a one-bank transmit reads, fixed at its start
     std::unique_ptr<ProgBar> progressBar;
 
     ProgramClipboard clipboard;

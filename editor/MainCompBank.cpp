@@ -461,7 +461,7 @@ void MainComp::writeProgram()
         device.currentBank = bank;
         device.currentProgram = slot;
 
-        if (device.isOutputOpen() && device.ports != nullptr)
+        if (device.isOutputOpen())
         {
             const auto packed = DSI_Program::packDsiData (record);
             juce::MemoryBlock dump;
@@ -471,7 +471,7 @@ void MainComp::writeProgram()
             dump.append (packed.getRawDataPointer() + 4, (size_t) DSI_Program::packedSize);
             const uint8_t end = 0xF7;
             dump.append (&end, 1);
-            device.ports->sendSysEx (std::move (dump));
+            device.sendSysExDump (std::move (dump));
         }
 
         device.postEvent (EventBankChanged);
@@ -479,4 +479,8 @@ void MainComp::writeProgram()
     }
 
     closeWriteDialog();
+
+    // Stored here in any case; the synthesizer only hears it through an open output.
+    if (isSlot (bank, slot) && ! device.isOutputOpen())
+        checkMidiOpen (false);
 }

@@ -60,7 +60,7 @@ void MainComp::startUp()
     device.skinImages.loadPanelImage();
 
     // A transfer left over from a closed editor has no window to report to.
-    device.receivingDumps = false;
+    device.endBankReceive();
     device.transferRunning = false;
     device.transferTimerRunning = false;
 

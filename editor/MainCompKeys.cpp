@@ -157,6 +157,9 @@ bool MainComp::keyStateChanged (bool isKeyDown)
 //==============================================================================
 void MainComp::requestEditBuffer()
 {
+    if (! checkMidiOpen (true))
+        return;
+
     device.requestDump (editBufferRequest, 0, 0);
 }
 

@@ -206,11 +206,11 @@ void MainComp::showSendMenu()
 
 void MainComp::sendEditBuffer()
 {
-    if (! device.isOutputOpen() || device.ports == nullptr)
+    if (! checkMidiOpen (false))
         return;
 
     const auto dump = DSI_Program::packDsiData (device.getProgramBank().getEditBufferArray());
-    device.ports->sendSysEx (juce::MemoryBlock (dump.getRawDataPointer(), (size_t) dump.size()));
+    device.sendSysExDump (juce::MemoryBlock (dump.getRawDataPointer(), (size_t) dump.size()));
 }
 
 void MainComp::showFileMenu()

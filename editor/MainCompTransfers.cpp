@@ -10,7 +10,6 @@
 namespace
 {
 constexpr int programsPerBank = 16, deviceBankCount = 32;
-constexpr int programDumpRequest = 5;
 }
 
 void MainComp::startTransfer (int job, int bank)
@@ -21,6 +20,9 @@ void MainComp::startTransfer (int job, int bank)
     const bool receive = job == jobReceiveBank || job == jobReceiveAll;
 
     if ((receive || job == jobTransmitBank || job == jobTransmitUser) && ! juce::isPositiveAndBelow (bank, deviceBankCount))
+        return;
+
+    if (! checkMidiOpen (receive))
         return;
 
     progressBar = std::make_unique<ProgBar> (getWidth(), getHeight());
@@ -37,13 +39,12 @@ void MainComp::startTransfer (int job, int bank)
 
     if (receive)
     {
-        device.transferBank = bank;
-        device.transferProgram = 0;
-        device.receivingDumps = true;
-        device.requestDump (programDumpRequest, bank, 0);
+        device.startBankReceive (job, bank);
     }
     else if (job == jobTransmitBank || job == jobTransmitUser)
     {
+        // The source is fixed now: a bank change while it runs must not switch it half-way.
+        transmitSource = juce::jlimit (0, deviceBankCount - 1, device.currentBank.load());
         startTransferTimer (job, bank, 10);
     }
     else if (job == jobTransmitFactory)
@@ -75,8 +76,7 @@ void MainComp::timerCallback()
     if (progressBar != nullptr)
         progressBar->setProgress (bank, program);
 
-    transmitProgram (job == jobTransmitBank ? juce::jlimit (0, deviceBankCount - 1, device.currentBank.load()) : bank,
-                     bank, program);
+    transmitProgram (job == jobTransmitBank ? transmitSource : bank, bank, program);
 
     device.transferProgram = program + 1;
 
@@ -114,13 +114,13 @@ void MainComp::transmitProgram (int sourceBank, int targetBank, int program)
     const uint8_t head[] = { 0xF0, 0x01, 0x35, 0x02, (uint8_t) targetBank, (uint8_t) program };
     std::memcpy (bytes, head, sizeof (head));
     std::memcpy (bytes + sizeof (head), dump.getRawDataPointer() + 4, (size_t) DSI_Program::packedSize + 1);
-    device.ports->sendSysEx (std::move (block));
+    device.sendSysExDump (std::move (block));
 }
 
 void MainComp::endTransfer()
 {
-    // A receive ended early keeps receivingDumps: the reply it already asked for goes into its
-    // slot only, and the device link drops the flag then.
+    // A receive ended early leaves only its open request: that reply goes into its slot alone.
+    device.endBankReceive();
     device.transferRunning = false;
     device.transferJob = -1;
 
@@ -147,7 +147,6 @@ void MainComp::endTransfer()
 
 void MainComp::finishReceive()
 {
-    device.receivingDumps = false;
     endTransfer();
 }
 
@@ -179,9 +178,27 @@ bool MainComp::handleTransferButton (VyrBut* button)
 void MainComp::abandonTransfer() noexcept
 {
     // The editor is closing: like CANCEL, without touching what is being torn down.
+    device.endBankReceive();
     device.transferRunning = false;
     device.transferJob = -1;
     device.transferTimerRunning = false;
     device.timerJob = 0;
     stopTimer();
+}
+
+bool MainComp::checkMidiOpen (bool needsInput)
+{
+    if (! device.isOutputOpen())
+    {
+        showMessage ("No MIDI output is open: nothing was sent.");
+        return false;
+    }
+
+    if (needsInput && (device.ports == nullptr || ! device.ports->inputOpen.load()))
+    {
+        showMessage ("No MIDI input is open: no answer can arrive.");
+        return false;
+    }
+
+    return true;
 }

@@ -1,4 +1,5 @@
 #include "InMemoryMidiPorts.h"
+#include "TimedMidiSender.h"
 
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
 #include <algorithm>
@@ -25,6 +26,7 @@ struct InMemoryMidiPorts::OutputDevice
     bool threadRunning = false;
     int openCount = 0;
     std::atomic<int> sendDelayMicros { 0 };
+    std::atomic<int> pacedBaud { 0 };
     std::atomic<bool> logging { true };
     std::atomic<int> unloggedMessages { 0 };
 
@@ -91,10 +93,25 @@ public:
     OutputPort (InMemoryMidiPorts& o, std::shared_ptr<OutputDevice> d)
         : owner (o), device (std::move (d))
     {
+        if (device->pacedBaud.load() > 0)
+        {
+            paced = std::make_unique<TimedMidiSender> ([this] (const uint8_t* bytes, int size)
+                                                       {
+                                                           waitWireTime (size);
+                                                           record (Action::block, bytes, size, 0.0);
+                                                       },
+                                                       [] { return std::numeric_limits<double>::max(); });
+            paced->start();
+        }
     }
 
     ~OutputPort() override
     {
+        closing = true;
+
+        if (paced != nullptr)
+            paced->stop();
+
         if (sendsRunning.load() != 0)
             ++owner.closedDuringSend;
 
@@ -113,6 +130,12 @@ public:
     {
         const Using use (*this);
 
+        if (paced != nullptr)
+        {
+            paced->queue (bytes, size, dueMs);
+            return;
+        }
+
         {
             const std::lock_guard<std::mutex> lock (device->logMutex);
 
@@ -126,15 +149,50 @@ public:
         record (Action::block, bytes, size, dueMs);
     }
 
+    void sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) override
+    {
+        const Using use (*this);
+
+        if (paced != nullptr)
+        {
+            paced->queue (bytes, size, dueMs, pieceSize);
+            return;
+        }
+
+        if (bytes == nullptr || size <= 0)
+            return;
+
+        const int step = pieceSize > 0 ? pieceSize : size;
+
+        {
+            const std::lock_guard<std::mutex> lock (device->logMutex);
+
+            if (device->dueTimeOrder)
+            {
+                for (int offset = 0; offset < size; offset += step)
+                    device->queued.push_back ({ dueMs, device->nextOrder++,
+                                                std::vector<uint8_t> (bytes + offset, bytes + juce::jmin (size, offset + step)) });
+                return;
+            }
+        }
+
+        for (int offset = 0; offset < size; offset += step)
+            record (Action::block, bytes + offset, juce::jmin (step, size - offset), dueMs);
+    }
+
     void sendMessageNow (const uint8_t* bytes, int size) override
     {
         const Using use (*this);
+        waitWireTime (size);
         record (Action::now, bytes, size, 0.0);
     }
 
     void clearAllPendingMessages() override
     {
         const Using use (*this);
+
+        if (paced != nullptr)
+            paced->clear();
 
         {
             const std::lock_guard<std::mutex> lock (device->logMutex);
@@ -183,6 +241,21 @@ public:
     }
 
 private:
+    void waitWireTime (int size)
+    {
+        const int baud = device->pacedBaud.load();
+
+        if (baud <= 0 || size <= 0)
+            return;
+
+        // 10 bits a byte; slept in slices so that closing the port does not wait for a whole dump.
+        const auto until = std::chrono::steady_clock::now()
+                           + std::chrono::microseconds ((int64_t) size * 10 * 1000000 / baud);
+
+        while (! closing.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+    }
+
     struct Using
     {
         explicit Using (OutputPort& p) : port (p)
@@ -232,6 +305,8 @@ private:
     InMemoryMidiPorts& owner;
     std::shared_ptr<OutputDevice> device;
     std::atomic<int> sendsRunning { 0 };
+    std::atomic<bool> closing { false };
+    std::unique_ptr<TimedMidiSender> paced; // paced mode: the output's own sender thread
 };
 
 //==============================================================================
@@ -413,6 +488,12 @@ void InMemoryMidiPorts::clearOutputLog (const juce::String& identifier)
         const std::lock_guard<std::mutex> lock (device->logMutex);
         device->log.clear();
     }
+}
+
+void InMemoryMidiPorts::setPacedBaud (const juce::String& identifier, int baud)
+{
+    if (auto device = findOutput (identifier))
+        device->pacedBaud = juce::jmax (0, baud);
 }
 
 void InMemoryMidiPorts::setOutputLogging (const juce::String& identifier, bool shouldLog)

@@ -56,6 +56,11 @@ public:
     void deliverDue (const juce::String& identifier, double untilMs = std::numeric_limits<double>::max());
     int waitingMessageCount (const juce::String& identifier) const;
 
+    // Paced mode (baud above 0; set before the output opens): the output has a sender thread of
+    // its own, like a device's, and every byte takes 10 bits of wire time there; a message sent
+    // "now" takes its wire time on the calling thread. Due times are not waited for.
+    void setPacedBaud (const juce::String& identifier, int baud);
+
     // Each send on that output takes this long, to widen race windows in tests.
     void setSendDelay (const juce::String& identifier, int microseconds);
 

@@ -23,11 +23,7 @@ class JuceOutputPort final : public MidiOutputPort
 public:
     explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> out)
         : output (std::move (out)),
-          timed ([this] (const uint8_t* bytes, int size)
-                 {
-                     const std::lock_guard<std::mutex> lock (sendMutex);
-                     output->sendMessageNow (juce::MidiMessage (bytes, size));
-                 },
+          timed ([this] (const uint8_t* bytes, int size) { sendMessageNow (bytes, size); },
                  [] { return juce::Time::getMillisecondCounterHiRes(); })
     {
     }
@@ -38,6 +34,11 @@ public:
     {
         // Every message, short or SysEx, takes the one queue, so none overtakes another.
         timed.queue (bytes, size, dueMs);
+    }
+
+    void sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) override
+    {
+        timed.queue (bytes, size, dueMs, pieceSize);
     }
 
     void sendMessageNow (const uint8_t* bytes, int size) override

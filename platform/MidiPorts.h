@@ -36,6 +36,10 @@ public:
             sendMessageAt (meta.data, meta.numBytes, startMs + meta.samplePosition * msPerSample);
     }
 
+    // One SysEx of any length on the same ordered path, to leave at dueMs, handed to the device
+    // in pieces of pieceSize bytes one after the other (0: whole). The caller never waits for it.
+    virtual void sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) = 0;
+
     // The bytes go out at once, exactly as given (may be a piece of a longer SysEx).
     virtual void sendMessageNow (const uint8_t* bytes, int size) = 0;
 

@@ -14,7 +14,7 @@ TimedMidiSender::~TimedMidiSender()
     stop();
 }
 
-bool TimedMidiSender::queue (const uint8_t* bytes, int size, double dueMs) noexcept
+bool TimedMidiSender::queue (const uint8_t* bytes, int size, double dueMs, int pieceSize) noexcept
 {
     if (size <= 0 || bytes == nullptr)
         return false;
@@ -41,6 +41,7 @@ bool TimedMidiSender::queue (const uint8_t* bytes, int size, double dueMs) noexc
         e.dueMs = dueMs;
         e.order = nextOrder++;
         e.size = size;
+        e.pieceSize = pieceSize > 0 && pieceSize < size ? pieceSize : 0;
 
         e.longBytes = std::move (longBytes); // slots are emptied when taken or cleared
 
@@ -123,7 +124,14 @@ void TimedMidiSender::run()
 
         while (sent < pending.size() && pending[sent].dueMs <= now)
         {
-            sink (pending[sent].data(), pending[sent].size);
+            const auto& e = pending[sent];
+
+            if (e.pieceSize > 0)
+                for (int offset = 0; offset < e.size; offset += e.pieceSize)
+                    sink (e.data() + offset, juce::jmin (e.pieceSize, e.size - offset));
+            else
+                sink (e.data(), e.size);
+
             ++sent;
         }
 

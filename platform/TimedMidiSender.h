@@ -21,8 +21,9 @@ public:
     TimedMidiSender (Sink sink, Clock clock, int capacity = 8192);
     ~TimedMidiSender() override;
 
-    // False when the message is empty, cannot be copied, or the queue is full.
-    bool queue (const uint8_t* bytes, int size, double dueMs) noexcept;
+    // False when the message is empty, cannot be copied, or the queue is full. A pieceSize above
+    // 0 hands a longer message to the sink in pieces of that many bytes, one after the other.
+    bool queue (const uint8_t* bytes, int size, double dueMs, int pieceSize = 0) noexcept;
 
     // Every event of the buffer at startMs + its sample position.
     void queueBlock (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) noexcept;
@@ -37,6 +38,7 @@ private:
         double dueMs = 0;
         uint32_t order = 0;
         int size = 0;
+        int pieceSize = 0;
         uint8_t bytes[maxInlineBytes] {};
         std::unique_ptr<uint8_t[]> longBytes; // messages above maxInlineBytes
 

@@ -83,13 +83,19 @@ protected:
         rig.host.calls.clear();
     }
 
+    // The indexes the host was told as a change, inside a gesture. The refresh that follows a
+    // program load announces values without one, whenever its 40 ms timer happens to run: left out.
     std::set<int> hostTold()
     {
         gui::deliverPendingMessages();
-        std::set<int> told;
+        std::set<int> begun, told;
         for (const auto& call : rig.host.calls)
-            if (call.kind == 'v')
+        {
+            if (call.kind == 'b')
+                begun.insert (call.index);
+            else if (call.kind == 'v' && begun.count (call.index) != 0)
                 told.insert (call.index);
+        }
         return told;
     }
 
@@ -724,19 +730,14 @@ TEST_F (WriteDialog, Picture)
 TEST_F (BankViewThreads, BankReceiveWhileTheViewIsOpen)
 {
     openBankViewOn (4, 0);
-    std::atomic<bool> stop { false };
 
-    std::thread stream ([&]
-    {
-        for (int i = 0; ! stop.load(); ++i)
-        {
-            synth->sendProgramDump (4, i % 16);
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    });
-
+    // A whole bank per round, sent from the synthesizer's thread while this one refills and
+    // paints: a fixed amount of work, however loaded the machine.
     for (int round = 0; round < 30; ++round)
     {
+        for (int slot = 0; slot < 16; ++slot)
+            synth->sendProgramDump (4, slot);
+
         gui::deliverPendingMessages();
         click (*view().categoryButtons[round % 26]);
         gui::paintToImage (view());
@@ -744,9 +745,8 @@ TEST_F (BankViewThreads, BankReceiveWhileTheViewIsOpen)
         gui::paintToImage (view());
     }
 
-    stop = true;
-    stream.join();
     settle();
+    gui::deliverPendingMessages();
 
     for (int s = 0; s < 16; ++s)
         EXPECT_EQ (stored (4, s), synth->program (4, s)) << s;

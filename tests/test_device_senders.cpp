@@ -2,6 +2,8 @@
 #include "support/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 using namespace devtest;
 using Action = InMemoryMidiPorts::Action;
@@ -36,7 +38,7 @@ juce::MemoryBlock patternSysEx (int size)
 }
 }
 
-TEST (DeviceSenders, LongSysExGoesOutInChunksShortOneThroughTheQueue)
+TEST (DeviceSenders, LongSysExGoesOutInChunksThroughTheQueue)
 {
     const struct { int size, choice; std::vector<int> pieces; } cases[] = {
         { 4693, 0, { 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 85 } },
@@ -66,17 +68,14 @@ TEST (DeviceSenders, LongSysExGoesOutInChunksShortOneThroughTheQueue)
             continue;
         }
 
-        ASSERT_EQ (log.size(), c.pieces.size() + 3) << c.size;
-        EXPECT_EQ (log[0].action, Action::cleared) << c.size;
-        EXPECT_EQ (log[1].action, Action::threadStopped) << c.size;
-        EXPECT_EQ (log.back().action, Action::threadStarted) << c.size;
-
+        // Queued on the ordered path like everything else: nothing discarded, no thread stopped.
+        ASSERT_EQ (log.size(), c.pieces.size()) << c.size;
         Bytes joined;
 
         for (size_t i = 0; i < c.pieces.size(); ++i)
         {
-            const auto& piece = log[i + 2];
-            EXPECT_EQ (piece.action, Action::now) << c.size;
+            const auto& piece = log[i];
+            EXPECT_EQ (piece.action, Action::block) << c.size;
             EXPECT_EQ ((int) piece.bytes.size(), c.pieces[i]) << c.size << " piece " << i;
             joined.insert (joined.end(), piece.bytes.begin(), piece.bytes.end());
         }
@@ -165,4 +164,43 @@ TEST (DeviceSenders, TimedBlocksStartAtNowPlusTheDelay)
     EXPECT_DOUBLE_EQ (log[4].timeMs, 7010.0);
     EXPECT_DOUBLE_EQ (log[5].timeMs, 7020.0);
     EXPECT_EQ (hex (log[5].bytes), "90 3D 5A");
+}
+
+// On a wire paced at 31,250 baud a 4695-byte dump takes 1.5 s to leave. The caller only queues
+// it; it leaves on the output's thread, after the parameter block queued before it and before
+// the one queued after it.
+TEST (DeviceSendersThreads, ADumpOnAPacedWireLeavesInOrderWithoutHoldingTheCaller)
+{
+    DeviceRig rig;
+    rig.ports->addOutput ("Paced Out");
+    rig.ports->setPacedBaud ("Paced Out", 31250);
+    writeFile (rig.settings.file ("Take5plports.dat"), portsFile ("NONE", "Paced Out", "NONE", "0"));
+    auto& d = rig.start();
+    rig.ports->clearOutputLog ("Paced Out");
+
+    const auto dump = patternSysEx (4695);
+    d.sendParameterNow (27, 100);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE (d.sendSysExDump (dump));
+    const double queuedMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count();
+    d.sendParameterNow (27, 300);
+    EXPECT_LT (queuedMs, 50.0);
+
+    std::vector<InMemoryMidiPorts::LogEntry> log;
+    for (int i = 0; i < 400; ++i)
+    {
+        log = rig.ports->outputLog ("Paced Out");
+        if (log.size() >= 4 + 19 + 2)
+            break;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    ASSERT_EQ (log.size(), 4u + 19u + 2u);
+    Bytes joined;
+    for (size_t i = 4; i < 4 + 19; ++i)
+        joined.insert (joined.end(), log[i].bytes.begin(), log[i].bytes.end());
+    EXPECT_EQ (joined, bytesOf (dump));
+    EXPECT_EQ (log[3].bytes, (Bytes { 0xB0, 38, 100 }));
+    EXPECT_EQ (log[23].bytes, (Bytes { 0xB0, 6, 2 }));
+    EXPECT_EQ (log[24].bytes, (Bytes { 0xB0, 38, 300 % 128 }));
 }

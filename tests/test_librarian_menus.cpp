@@ -351,6 +351,36 @@ TEST_F (BankMenus, AFileOverSixtyFourMegabytesIsRefusedWithANotice)
     EXPECT_TRUE (main().getMessageBox()->textLabel->getText().contains ("64"));
 }
 
+// A bank saved from the FILE menu holds 16 program dumps with the bank's own number and each
+// program's number, byte for byte.
+TEST_F (BankMenus, SavedBankFileCarriesItsBankAndProgramNumbers)
+{
+    openBankView();
+    gui::MenuRecorder menus;
+    gui::FileChooserRecorder choosers;
+
+    for (const int bank : { 6, 20 })
+    {
+        SCOPED_TRACE (bank);
+        for (int p = 0; p < 16; ++p)
+            setStored (bank, p, record ((uint8_t) (bank + p), "Saved " + juce::String (p)));
+
+        pressBankButton (*view().fileButton);
+        ASSERT_TRUE (menus.choose (200 + bank));
+        const auto f = file (bank == 6 ? "bank6.syx" : "bank20.syx");
+        ASSERT_TRUE (choosers.choose (f));
+        gui::deliverPendingMessages();
+
+        Bytes expected;
+        for (int p = 0; p < 16; ++p)
+        {
+            const auto d = programDump (stored (bank, p), bank, p);
+            expected.insert (expected.end(), d.begin(), d.end());
+        }
+        EXPECT_EQ (devtest::readFile (f), expected);
+    }
+}
+
 TEST_F (BankMenus, GridRefillsAfterABankFileLoadsThroughTheMenu)
 {
     openBankView();
@@ -566,6 +596,27 @@ TEST_F (ProgramMenus, SavedProgramAndBankLoadBackIdentical)
     gui::deliverPendingMessages();
     for (int p = 0; p < 16; ++p)
         EXPECT_EQ (stored (12, p), stored (6, p)) << p;
+}
+
+// The slot menu's Save writes that slot's program as one edit-buffer dump, byte for byte.
+TEST_F (ProgramMenus, SlotMenuSaveWritesTheSlotsProgram)
+{
+    gui::MenuRecorder menus;
+    gui::FileChooserRecorder choosers;
+    const auto program = record (53, "Slot Saved");
+    setStored (3, 9, program);
+    setEditBuffer (record (54, "Not This"));
+
+    main().showProgramSlotMenu (3, 9);
+    ASSERT_TRUE (menus.choose (3));
+    ASSERT_TRUE (choosers.isOpen());
+    const auto f = file ("slot_saved.syx");
+    ASSERT_TRUE (choosers.choose (f));
+    gui::deliverPendingMessages();
+
+    juce::Array<char> a ((const char*) program.data(), (int) program.size());
+    const auto dump = DSI_Program::packDsiData (a);
+    EXPECT_EQ (devtest::readFile (f), Bytes ((const uint8_t*) dump.getRawDataPointer(), (const uint8_t*) dump.getRawDataPointer() + dump.size()));
 }
 
 TEST_F (ProgramMenus, SaveNamesUntitledAndAsksBeforeReplacingAnAppendedName)
@@ -824,11 +875,113 @@ TEST_F (Transfers, AReceiveThatGetsNoAnswerStaysUntilCancel)
         EXPECT_EQ (stored (4, 0), before);
 
         main().endTransfer();
-        device().receivingDumps = false;
         synth->dumpSizeDelta = 0;
         synth->dropReplies = 0;
         gui::deliverPendingMessages();
         EXPECT_EQ (main().getProgressBar(), nullptr);
+        EXPECT_FALSE (device().isReceivingBanks());
+    }
+}
+
+// Once a transfer has ended nothing of it is left but its open request: a program the
+// synthesizer sends by itself is a single program, and a dump during a later transmit asks for
+// nothing and does not cut it short.
+TEST_F (Transfers, NothingOfAnEndedReceiveRemains)
+{
+    openBankView();
+    synth->dropReplies = 1;
+    main().startTransfer (MainComp::jobReceiveBank, 4);
+    settle();
+    main().endTransfer();
+    gui::deliverPendingMessages();
+
+    synth->sendProgramDump (4, 3);
+    settle();
+    EXPECT_EQ (stored (4, 3), synth->program (4, 3));
+    EXPECT_EQ (editBuffer(), synth->program (4, 3));
+
+    const int requests = synth->requestCount();
+    main().startTransfer (MainComp::jobTransmitBank, 6);
+    auto& timer = main().getTransferTimer();
+    int steps = 0;
+    while (main().getProgressBar() != nullptr && steps < 40)
+    {
+        gui::tick (timer);
+        if (++steps == 3)
+            synth->sendProgramDump (2, 2);
+        settle();
+    }
+    EXPECT_EQ (steps, 16);
+    EXPECT_EQ (synth->requestCount(), requests);
+    EXPECT_EQ (editBuffer(), synth->program (2, 2));
+}
+
+// The one-bank transmit reads the bank that was current when it started, whatever selects
+// another bank meanwhile.
+TEST_F (Transfers, TransmitKeepsTheSourceBankItStartedWith)
+{
+    openBankView();
+    device().currentBank = 2;
+    for (int p = 0; p < 16; ++p)
+    {
+        setStored (2, p, record ((uint8_t) (20 + p), "Two " + juce::String (p)));
+        setStored (9, p, record ((uint8_t) (90 + p), "Nine " + juce::String (p)));
+    }
+
+    main().startTransfer (MainComp::jobTransmitBank, 5);
+    auto& timer = main().getTransferTimer();
+    for (int step = 0; step < 40 && main().getProgressBar() != nullptr; ++step)
+    {
+        if (step == 4)
+        {
+            synth->sendController (32, 9); // the synthesizer selects bank 9
+            settle();
+            ASSERT_EQ (device().currentBank.load(), 9);
+        }
+        gui::tick (timer);
+        settle();
+    }
+
+    ASSERT_EQ (main().getProgressBar(), nullptr);
+    for (int p = 0; p < 16; ++p)
+        EXPECT_EQ (synth->program (5, p), stored (2, p)) << p;
+}
+
+// With no output (or, to receive, no input) open, every send and request says so and shows no
+// progress.
+TEST_F (Transfers, SendsWithNothingOpenSaySo)
+{
+    openBankView();
+    const juce::String noOutput = "No MIDI output", noInput = "No MIDI input";
+    struct Case { const char* what; bool closeOutput; std::function<void (MainComp&)> act; juce::String notice; };
+    const Case cases[] = {
+        { "transmit bank", true, [] (MainComp& m) { m.startTransfer (MainComp::jobTransmitBank, 3); }, noOutput },
+        { "transmit user banks", true, [] (MainComp& m) { m.startTransfer (MainComp::jobTransmitUser, 0); }, noOutput },
+        { "transmit factory banks", true, [] (MainComp& m) { m.startTransfer (MainComp::jobTransmitFactory, 0); }, noOutput },
+        { "receive without output", true, [] (MainComp& m) { m.startTransfer (MainComp::jobReceiveBank, 3); }, noOutput },
+        { "receive without input", false, [] (MainComp& m) { m.startTransfer (MainComp::jobReceiveAll, 0); }, noInput },
+        { "SEND", true, [] (MainComp& m) { m.sendEditBuffer(); }, noOutput },
+        { "WRITE stores only", true, [] (MainComp& m) { m.toggleWriteDialog(); m.writeProgram(); }, noOutput },
+        { "RECV without input", false, [] (MainComp& m) { m.runCommand (AppBar::CmdRecv); }, noInput },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        device().selectInputPort (0);
+        device().selectOutputPort (c.closeOutput ? 0 : 1);
+        ASSERT_EQ (device().isOutputOpen(), ! c.closeOutput);
+        rig.ports->clearOutputLog (devtest::rigOutput);
+
+        c.act (main());
+        gui::deliverPendingMessages();
+        EXPECT_EQ (main().getProgressBar(), nullptr);
+        EXPECT_FALSE (main().isTransferRunning());
+        ASSERT_NE (main().getMessageBox(), nullptr);
+        EXPECT_TRUE (main().getMessageBox()->textLabel->getText().startsWith (c.notice));
+        EXPECT_TRUE (rig.ports->sentMessages (devtest::rigOutput).empty());
+        main().messageClosed (0, 0);
+        gui::deliverPendingMessages();
     }
 }
 
@@ -910,7 +1063,8 @@ TEST_F (TransfersThreads, CancelWithAReplyInFlightLeavesTheEditBuffer)
     EXPECT_NE (stored (7, 0), slot0);
     EXPECT_EQ (stored (7, 1), slot1);
     EXPECT_EQ (synth->requestCount(), requests + 1); // nothing more was asked for
-    EXPECT_FALSE (device().receivingDumps.load());
+    EXPECT_FALSE (device().isReceivingBanks());
+    EXPECT_EQ (device().openProgramRequests (7, 0), 0);
 
     // A later program dump is a single program again: slot and edit buffer.
     synth->sendProgramDump (7, 2);
@@ -937,5 +1091,67 @@ TEST_F (TransfersThreads, ClosingTheEditorMidReceiveEndsIt)
     EXPECT_EQ (editBuffer(), editBefore);
     EXPECT_EQ (synth->requestCount(), requests + 1);
     openEditor();
+}
+
+// The bank-7 reply is held back, CANCEL, the receive of bank 9 starts and its first reply is
+// held back too; then both arrive: bank 7's goes into its slot alone and asks for nothing, and
+// the receive of bank 9 goes on to its end.
+TEST_F (TransfersThreads, ALateReplyOfACancelledReceiveDoesNotTakeOverTheNextOne)
+{
+    openBankView();
+    const auto editBefore = editBuffer();
+    std::vector<Bytes> bank7;
+    for (int p = 0; p < 16; ++p)
+        bank7.push_back (stored (7, p));
+
+    synth->dropReplies = 2;
+    const int requests = synth->requestCount();
+    main().startTransfer (MainComp::jobReceiveBank, 7);
+    settle();
+    gui::Mouse (*main().getProgressBar()->cancelButton).click (5.0f, 5.0f);
+    gui::deliverPendingMessages();
+    main().startTransfer (MainComp::jobReceiveBank, 9);
+    settle();
+    ASSERT_NE (main().getProgressBar(), nullptr);
+
+    synth->sendProgramDump (7, 0);
+    settle();
+    EXPECT_NE (main().getProgressBar(), nullptr);
+    EXPECT_EQ (synth->requestCount(), requests + 2);
+
+    synth->sendProgramDump (9, 0);
+    for (int i = 0; i < 200 && main().getProgressBar() != nullptr; ++i)
+        settle();
+
+    EXPECT_EQ (main().getProgressBar(), nullptr);
+    EXPECT_EQ (synth->requestCount(), requests + 2 + 15);
+    EXPECT_EQ (stored (7, 0), synth->program (7, 0));
+    for (int p = 1; p < 16; ++p)
+        EXPECT_EQ (stored (7, p), bank7[(size_t) p]) << p;
+    for (int p = 0; p < 16; ++p)
+        EXPECT_EQ (stored (9, p), synth->program (9, p)) << p;
+    EXPECT_EQ (editBuffer(), editBefore);
+}
+
+// A reply asked for before the editor closed that arrives after it reopened fills its slot and
+// never the edit buffer: the unsaved edits stay.
+TEST_F (TransfersThreads, AnOldReplyAfterTheEditorReopensLeavesTheEditBuffer)
+{
+    openBankView();
+    synth->dropReplies = 1;
+    main().startTransfer (MainComp::jobReceiveBank, 5);
+    settle();
+    editor.reset();
+    gui::deliverPendingMessages();
+    openEditor();
+
+    const auto edited = record (99, "Unsaved");
+    setEditBuffer (edited);
+    synth->sendProgramDump (5, 0);
+    settle();
+
+    EXPECT_EQ (editBuffer(), edited);
+    EXPECT_EQ (stored (5, 0), synth->program (5, 0));
+    EXPECT_EQ (main().getProgressBar(), nullptr);
 }
 }

@@ -484,13 +484,13 @@ TEST_F (Overlays, NothingOpensDuringATransferButTheSequencerWindow)
 {
     MorvikAudioProcessor processor;
     processor.device.transferRunning = true;
-    processor.device.receivingDumps = true;
+    processor.device.startBankReceive (0, 0);
     auto editor = open (processor);
     auto* main = editor->getMainComp();
 
     // A new window starts with no transfer.
     EXPECT_FALSE (processor.device.transferRunning.load());
-    EXPECT_FALSE (processor.device.receivingDumps.load());
+    EXPECT_FALSE (processor.device.isReceivingBanks());
 
     processor.device.transferRunning = true;
     main->runCommand (AppBar::CmdAbout);

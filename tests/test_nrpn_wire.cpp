@@ -128,14 +128,14 @@ TEST (NrpnWire, InterleavingsDecodeAsMeant)
           },
           { { cutoffNrpn, 100 } }, { { cutoffNrpn, 101 } }, {} },
 
-        { "a long SysEx discards what was queued",
+        { "a long SysEx between two parameter sends",
           [] (WireRig&, MidiCntrState& d)
           {
               d.sendParameter (27, 100, 20, 48000.0);
               juce::MemoryBlock dump (300, true);
               static_cast<uint8_t*> (dump.getData())[0] = 0xF0;
               static_cast<uint8_t*> (dump.getData())[299] = 0xF7;
-              d.ports->sendSysEx (dump);
+              d.sendSysExDump (dump);
               d.sendParameter (27, 101, 20, 48000.0);
           },
           { { cutoffNrpn, 101 } }, {}, {} },

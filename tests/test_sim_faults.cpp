@@ -96,9 +96,8 @@ TEST (SimFaultsThreads, DumpsThatSelectNothing)
     rig.synth->bankByteOverride = 40;
     const auto banks = bytesOf (link.buildBankDataImage());
     link.transferJob = 7;
-    link.receivingDumps = true;
     link.transferRunning = true;
-    link.requestDump (5, 30, 0);
+    link.startBankReceive (7, 30);
     ASSERT_TRUE (rig.synth->waitUntilIdle());
     EXPECT_EQ (bytesOf (link.buildBankDataImage()), banks);
     EXPECT_TRUE (rig.events().empty());
@@ -188,9 +187,8 @@ TEST (SimFaultsThreads, ALostReplyStopsTheReceiveUntilItIsAskedAgain)
     synth.dropReplies = 1;
 
     link.transferJob = 0;
-    link.receivingDumps = true;
     link.transferRunning = true;
-    link.requestDump (5, 2, 0);
+    link.startBankReceive (0, 2);
     ASSERT_TRUE (synth.waitUntilIdle());
     EXPECT_TRUE (rig.events().empty());
     EXPECT_EQ (synth.requestCount(), 1);

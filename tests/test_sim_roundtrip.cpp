@@ -21,11 +21,8 @@ bool allOffThisThread (const std::vector<std::thread::id>& threads)
 void startReceive (MidiCntrState& link, int job, int bank)
 {
     link.transferJob = job;
-    link.transferBank = bank;
-    link.transferProgram = 0;
-    link.receivingDumps = true;
     link.transferRunning = true;
-    link.requestDump (5, bank, 0);
+    link.startBankReceive (job, bank);
 }
 }
 
