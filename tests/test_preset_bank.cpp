@@ -539,17 +539,35 @@ protected:
 
     void TearDown() override
     {
+        editor.reset();
         window.reset();
         gui::GuiTest::TearDown();
     }
 
     Lib_Manager_Comp& content() { return *window->content; }
 
+    // The main window's own library window, opened as the user opens it.
+    MainComp* openThroughTheMainWindow()
+    {
+        auto& link = rig.processor->getDeviceLink();
+        link.setSettingsInt (20, 1000);
+        link.setSettingsInt (24, 560);
+        link.splashShown = true;
+        window.reset();
+
+        editor = std::make_unique<MorvikAudioProcessorEditor> (*rig.processor);
+        gui::deliverPendingMessages();
+        auto* main = editor->getMainComp();
+        main->showLibraryWindow();
+        return main;
+    }
+
     devtest::ProcessorRig rig;
     gui::MenuRecorder menus;
     gui::FileChooserRecorder choosers;
     WindowCodeRecorder codes;
     std::unique_ptr<Lib_Manager_Win> window;
+    std::unique_ptr<MorvikAudioProcessorEditor> editor;
 };
 }
 
@@ -653,16 +671,7 @@ TEST_F (LibraryWindow, LayoutTabsAndParkedPages)
 // Up and Down with the library window's panel id step the library list once that page exists.
 TEST_F (LibraryWindow, UpAndDownStepTheLibraryList)
 {
-    auto& link = rig.processor->getDeviceLink();
-    link.setSettingsInt (20, 1000);
-    link.setSettingsInt (24, 560);
-    link.splashShown = true;
-    window.reset();
-
-    MorvikAudioProcessorEditor editor (*rig.processor);
-    gui::deliverPendingMessages();
-    auto* main = editor.getMainComp();
-    main->showLibraryWindow();
+    auto* main = openThroughTheMainWindow();
     auto& c = *main->getLibraryWindow()->content;
     EXPECT_TRUE (main->keyCommand (110, 31, false, false, false, false)); // no library page yet: taken
 
@@ -689,16 +698,7 @@ TEST_F (LibraryWindow, UpAndDownStepTheLibraryList)
 
 TEST_F (LibraryWindow, UpAndDownStepThePresetListWhileItsPageShows)
 {
-    auto& link = rig.processor->getDeviceLink();
-    link.setSettingsInt (20, 1000);
-    link.setSettingsInt (24, 560);
-    link.splashShown = true;
-    window.reset();
-
-    MorvikAudioProcessorEditor editor (*rig.processor);
-    gui::deliverPendingMessages();
-    auto* main = editor.getMainComp();
-    main->showLibraryWindow();
+    auto* main = openThroughTheMainWindow();
     auto& c = *main->getLibraryWindow()->content;
 
     // The library page has been shown once and holds a record, then the preset page comes back.
