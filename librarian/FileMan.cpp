@@ -176,6 +176,21 @@ bool FileMan::readProgramBankSysex (const juce::File& file, DSI_Program& dumps)
     return readProgramBankSysex (file, dumps, why);
 }
 
+juce::String refusalText (FileRefusal why)
+{
+    switch (why)
+    {
+        case FileRefusal::unreadable:  return "File could not be read";
+        case FileRefusal::tooShort:    return "File too short";
+        case FileRefusal::tooLarge:    return "File too large";
+        case FileRefusal::noProgram:   return "No program in the file";
+        case FileRefusal::foreign:     return "Not a library or bank file";
+        case FileRefusal::libraryFull: return "Library full";
+        case FileRefusal::none:
+        default:                       return {};
+    }
+}
+
 bool FileMan::readProgramBankSysex (const juce::File& file, DSI_Program& dumps, FileRefusal& why)
 {
     auto bytes = readFile (file, maxSysexFileBytes, &why);

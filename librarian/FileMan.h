@@ -19,6 +19,9 @@ enum class FileRefusal
     libraryFull   // would take the library past its record limit
 };
 
+// The status text of a refusal; empty for none.
+juce::String refusalText (FileRefusal why);
+
 // File dialogs by file kind and the readers and writers of SysEx program and bank files.
 // An owner (a page or the main window) keeps one; its chooser answers asynchronously and a
 // FileMan destroyed while its chooser is open is never called back.

@@ -27,21 +27,6 @@ const ButtonSpec buttonSpecs[] = {
 };
 }
 
-juce::String refusalText (FileRefusal why)
-{
-    switch (why)
-    {
-        case FileRefusal::tooLarge:    return "File too large";
-        case FileRefusal::foreign:     return "Not a library or bank file";
-        case FileRefusal::libraryFull: return "Library full";
-        case FileRefusal::none:
-        case FileRefusal::unreadable:
-        case FileRefusal::tooShort:
-        case FileRefusal::noProgram:
-        default:                       return {};
-    }
-}
-
 //==============================================================================
 LibClass::LibClass (MorvikAudioProcessor* p, int recordLimit) : processor (p)
 {

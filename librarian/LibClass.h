@@ -125,5 +125,3 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)
 };
 
-// A short status text for a refused file; empty for refusals the page keeps silent about.
-juce::String refusalText (FileRefusal why);

@@ -264,7 +264,11 @@ FileRefusal LibraryStore::importLibraryFile (const juce::File& file)
         const auto count = (size - markerSize) / recordSize;
         RecordBuffer records;
 
-        if (count > 0 && ! readRecordsFrom (in, count, records, true))
+        // A head with no whole record after it holds nothing to import.
+        if (count == 0)
+            return FileRefusal::noProgram;
+
+        if (! readRecordsFrom (in, count, records, true))
             return FileRefusal::unreadable;
 
         importBlock.swap (records);

@@ -228,8 +228,7 @@ bool Plugin_Bank::importSysexBankFile()
         if (self == nullptr)
             return;
 
-        self->showStatus (why == FileRefusal::none ? juce::String()
-                                                   : juce::String (why == FileRefusal::tooLarge ? "File too large" : "No program in the file"));
+        self->showStatus (refusalText (why));
         self->listRepaint();
     });
 }

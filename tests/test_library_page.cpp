@@ -294,7 +294,11 @@ TEST_F (LibraryPage, LoadMenuFilesAndBanks)
     dumps.addArray (filetest::makeProgramDump (makeRecord (302)));
 
     const Case cases[] = {
-        { "4108-byte library file", [&] { loadFromMenu (200); choosers.choose (dir.write ("short.take5_lib", short4108.getData(), short4108.getSize())); }, "", "" },
+        { "4108-byte library file", [&] { loadFromMenu (200); choosers.choose (dir.write ("short.take5_lib", short4108.getData(), short4108.getSize())); }, "", "No program in the file" },
+        { "head-only library file", [&] { loadFromMenu (200); choosers.choose (dir.write ("head.take5_lib", LibraryStore::headMarker, 13)); }, "", "No program in the file" },
+        { "missing file", [&] { loadFromMenu (200); choosers.choose (dir.file ("gone.take5_lib")); }, "", "File could not be read" },
+        { "three-byte bank file", [&] { loadFromMenu (300); choosers.choose (dir.write ("tiny.syx", "\xF0\x01\xF7", 3)); }, "", "File too short" },
+        { "bank file without a dump", [&] { loadFromMenu (300); choosers.choose (dir.write ("empty.syx", "\xF0\x01\x02\x03\x04\x05\x06\x07\x08\x09\xF7", 11)); }, "", "No program in the file" },
         { "foreign file", [&] { loadFromMenu (200); choosers.choose (dir.write ("foreign.take5_lib", "not a library at all", 20)); }, "", "Not a library or bank file" },
         { "chooser cancelled", [&] { loadFromMenu (300); choosers.cancel(); }, "", "" },
         { "bank file", [&] { loadFromMenu (300); choosers.choose (dir.write ("two.syx", dumps)); }, "Append Programs?", "" },
