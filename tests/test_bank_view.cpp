@@ -83,20 +83,10 @@ protected:
         rig.host.calls.clear();
     }
 
-    // The indexes the host was told as a change, inside a gesture. The refresh that follows a
-    // program load announces values without one, whenever its 40 ms timer happens to run: left out.
     std::set<int> hostTold()
     {
         gui::deliverPendingMessages();
-        std::set<int> begun, told;
-        for (const auto& call : rig.host.calls)
-        {
-            if (call.kind == 'b')
-                begun.insert (call.index);
-            else if (call.kind == 'v' && begun.count (call.index) != 0)
-                told.insert (call.index);
-        }
-        return told;
+        return rig.host.toldInGestures();
     }
 
     MidiCntrState& device() { return rig.processor->device; }

@@ -295,11 +295,7 @@ TEST_F (FindProgram, RightAuditionsAndKeepsTheBoxOpen)
 
     // The host hears of each choice: bank and program are host parameters 0 and 1.
     gui::deliverPendingMessages();
-    std::set<int> told;
-    for (const auto& call : rig.host.calls)
-        if (call.kind == 'v')
-            told.insert (call.index);
-    EXPECT_EQ (told, (std::set<int> { 0, 1 }));
+    EXPECT_EQ (rig.host.toldInGestures(), (std::set<int> { 0, 1 }));
     rig.sent(); // what the host's echo of them sends is the parameter road's business
 
     EXPECT_TRUE (press (juce::KeyPress::escapeKey));

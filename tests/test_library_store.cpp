@@ -103,7 +103,7 @@ TEST (LibraryFile, BothReadersTakeWholeRecordsFromTheHead)
     };
 
     const Case cases[] = {
-        { "4108 bytes",        short4108,                                                     0, FileRefusal::none,    0, FileRefusal::none },
+        { "4108 bytes",        short4108,                                                     0, FileRefusal::noProgram, 0, FileRefusal::none },
         { "4109 bytes",        libraryImage ({ three[0] }, LibraryStore::headMarker, {}),   1, FileRefusal::none,    1, FileRefusal::none },
         { "26 + 3 x 4096",     libraryImage (three),                                          3, FileRefusal::none,    3, FileRefusal::none },
         { "13 + 2 x 4096 + k", libraryImage ({ three[0], three[1] }, LibraryStore::headMarker, juce::MemoryBlock (100, true)),

@@ -10,6 +10,19 @@ int HostRecorder::count (char kind) const
     return n;
 }
 
+std::set<int> HostRecorder::toldInGestures() const
+{
+    std::set<int> begun, told;
+    for (const auto& c : calls)
+    {
+        if (c.kind == 'b')
+            begun.insert (c.index);
+        else if (c.kind == 'v' && begun.count (c.index) != 0)
+            told.insert (c.index);
+    }
+    return told;
+}
+
 ProcessorRig::ProcessorRig (BuildVariant variant)
 {
     ports->addOutput (rigOutput, rigOutput);

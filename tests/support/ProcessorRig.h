@@ -5,6 +5,7 @@
 #include "core/PluginProcessor.h"
 #include "support/DeviceTestSupport.h"
 
+#include <set>
 #include <vector>
 
 namespace devtest
@@ -23,6 +24,9 @@ struct HostRecorder : juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { calls.push_back ({ 'e', index, 0 }); }
 
     int count (char kind) const;
+    // The indexes the host was told as a change inside a gesture. The refresh that follows a
+    // program load announces values without one, whenever its 40 ms timer happens to run.
+    std::set<int> toldInGestures() const;
     std::vector<Call> calls;
 };
 
