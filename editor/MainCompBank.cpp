@@ -38,12 +38,6 @@ void showSelected (VyrGrid& grid, int program)
 
     grid.repaint();
 }
-
-bool isSlot (int bank, int slot) noexcept
-{
-    return juce::isPositiveAndBelow (bank, MidiCntrState::deviceBankCount)
-        && juce::isPositiveAndBelow (slot, MidiCntrState::programsPerBank);
-}
 }
 
 void MainComp::createBankView()
@@ -342,7 +336,7 @@ void MainComp::gridAction (VyrGrid* grid)
 
     const int bank = grid->selectedBank, slot = grid->selectedSlot;
 
-    if (! isSlot (bank, slot))
+    if (! MidiCntrState::isSlot (bank, slot))
         return;
 
     device.currentBank = bank;
@@ -390,7 +384,7 @@ void MainComp::showCategoryMenu (int code, int bank, int slot)
 
         if (code == categoryOfStoredProgram)
         {
-            if (! isSlot (bank, slot))
+            if (! MidiCntrState::isSlot (bank, slot))
                 return;
 
             {
@@ -435,7 +429,7 @@ void MainComp::writeProgram()
     const auto& lcd = writeDialog->getLcd();
     const int bank = lcd.bank, slot = lcd.program;
 
-    if (isSlot (bank, slot))
+    if (MidiCntrState::isSlot (bank, slot))
     {
         uint8_t name[ProgramRecord::nameLength];
         ProgramRecord::writeName (name, lcd.nameText); // 16 characters, blank-padded
@@ -481,6 +475,6 @@ void MainComp::writeProgram()
     closeWriteDialog();
 
     // Stored here in any case; the synthesizer only hears it through an open output.
-    if (isSlot (bank, slot) && ! device.isOutputOpen())
+    if (MidiCntrState::isSlot (bank, slot) && ! device.isOutputOpen())
         checkMidiOpen (false);
 }

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int programsPerBank = 16, deviceBankCount = 32;
 }
 
 void MainComp::startTransfer (int job, int bank)
@@ -19,7 +18,7 @@ void MainComp::startTransfer (int job, int bank)
 
     const bool receive = job == jobReceiveBank || job == jobReceiveAll;
 
-    if ((receive || job == jobTransmitBank || job == jobTransmitUser) && ! juce::isPositiveAndBelow (bank, deviceBankCount))
+    if ((receive || job == jobTransmitBank || job == jobTransmitUser) && ! juce::isPositiveAndBelow (bank, MidiCntrState::deviceBankCount))
         return;
 
     if (! checkMidiOpen (receive))
@@ -44,7 +43,7 @@ void MainComp::startTransfer (int job, int bank)
     else if (job == jobTransmitBank || job == jobTransmitUser)
     {
         // The source is fixed now: a bank change while it runs must not switch it half-way.
-        transmitSource = juce::jlimit (0, deviceBankCount - 1, device.currentBank.load());
+        transmitSource = juce::jlimit (0, MidiCntrState::deviceBankCount - 1, device.currentBank.load());
         startTransferTimer (job, bank, 10);
     }
     else if (job == jobTransmitFactory)
@@ -80,7 +79,7 @@ void MainComp::timerCallback()
 
     device.transferProgram = program + 1;
 
-    if (program + 1 < programsPerBank)
+    if (program + 1 < MidiCntrState::programsPerBank)
     {
         startTimer (100);
         return;
