@@ -161,8 +161,7 @@ void SqS_Surface_Control::createNoteInFreeLane (int step, int note)
 void SqS_Surface_Control::centreOnNotes()
 {
     auto& m = model();
-    const int visibleSteps = m.gridWidth / juce::jmax (1, m.stepWidth);
-    const int last = juce::jmin (m.getLength(), visibleSteps, 63);
+    const int last = juce::jmin (m.getLength(), m.visibleSteps(), 63);
 
     int lowest = m.getNote (0, m.stepOffset);
     int highest = lowest;
