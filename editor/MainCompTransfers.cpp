@@ -4,6 +4,7 @@
 #include "BankComp.h"
 #include "ProgBar.h"
 #include "core/Bank_Program.h"
+#include "core/DSI_Program.h"
 #include "devicelink/DeviceEvent.h"
 #include "panel/VyrBut.h"
 
@@ -98,22 +99,13 @@ void MainComp::transmitProgram (int sourceBank, int targetBank, int program)
     if (! device.isOutputOpen() || device.ports == nullptr)
         return;
 
-    juce::Array<char> dump;
+    juce::HeapBlock<uint8_t> record ((size_t) DSI_Program::recordSize);
     {
         const juce::ScopedLock sl (device.deviceLock);
-        dump = device.getBank (sourceBank)->exportProgramSysEx (program);
+        device.getBank (sourceBank)->copyProgramTo (program, record.get());
     }
 
-    if (dump.size() != DSI_Program::editBufferDumpSize)
-        return;
-
-    // The stored edit-buffer form (F0 01 35 03 <packed> F7) becomes a program dump for its slot.
-    juce::MemoryBlock block ((size_t) DSI_Program::programDumpSize);
-    auto* bytes = static_cast<uint8_t*> (block.getData());
-    const uint8_t head[] = { 0xF0, 0x01, 0x35, 0x02, (uint8_t) targetBank, (uint8_t) program };
-    std::memcpy (bytes, head, sizeof (head));
-    std::memcpy (bytes + sizeof (head), dump.getRawDataPointer() + 4, (size_t) DSI_Program::packedSize + 1);
-    device.sendSysExDump (std::move (block));
+    device.sendSysExDump (DSI_Program::makeProgramDump (record.get(), targetBank, program));
 }
 
 void MainComp::endTransfer()
