@@ -5,6 +5,37 @@ namespace
 {
 constexpr int groupCount = 586;
 constexpr int unpackedSize = groupCount * 7; // 4102
+
+// Seven bytes a group behind a header of their top bits; bytes past `available` pack as 0.
+void packInto (const uint8_t* src, int available, uint8_t* group) noexcept
+{
+    for (int g = 0; g < groupCount; ++g, group += 8)
+    {
+        uint8_t header = 0;
+
+        for (int k = 0; k < 7; ++k)
+        {
+            const int pos = 7 * g + k;
+            const uint8_t b = pos < available ? src[pos] : (uint8_t) 0;
+            header = (uint8_t) (header | ((b >> 7) << k));
+            group[1 + k] = (uint8_t) (b & 0x7F);
+        }
+
+        group[0] = header;
+    }
+}
+
+// F0, the maker and the device byte, then the message kind: 02 program dump, 03 edit buffer.
+void writeHead (uint8_t* out, uint8_t kind) noexcept
+{
+    out[0] = 0xF0;
+    out[1] = 0x01;
+    out[2] = 0x35;
+    out[3] = kind;
+}
+
+static_assert (groupCount * 8 == DSI_Program::packedSize);
+static_assert (DSI_Program::programDumpSize == 6 + DSI_Program::packedSize + 1);
 }
 
 DSI_Program::DSI_Program()
@@ -141,30 +172,26 @@ juce::Array<char> DSI_Program::packDsiData (const juce::Array<char>& record)
     const auto* src = reinterpret_cast<const uint8_t*> (record.getRawDataPointer());
     const int available = juce::jmin (record.size(), unpackedSize);
 
-    dst[0] = 0xF0;
-    dst[1] = 0x01;
-    dst[2] = 0x35;
-    dst[3] = 0x03;
-
-    auto* group = dst + 4;
-
-    for (int g = 0; g < groupCount; ++g, group += 8)
-    {
-        uint8_t header = 0;
-
-        for (int k = 0; k < 7; ++k)
-        {
-            const int pos = 7 * g + k;
-            const uint8_t b = pos < available ? src[pos] : (uint8_t) 0;
-            header = (uint8_t) (header | ((b >> 7) << k));
-            group[1 + k] = (uint8_t) (b & 0x7F);
-        }
-
-        group[0] = header;
-    }
-
+    writeHead (dst, 0x03);
+    packInto (src, available, dst + 4);
     dst[editBufferDumpSize - 1] = 0xF7;
     return out;
+}
+
+void DSI_Program::writeProgramDump (const uint8_t* record, int bank, int program, uint8_t* out) noexcept
+{
+    writeHead (out, 0x02);
+    out[4] = (uint8_t) bank;
+    out[5] = (uint8_t) program;
+    packInto (record, recordSize, out + 6);
+    out[programDumpSize - 1] = 0xF7;
+}
+
+juce::MemoryBlock DSI_Program::makeProgramDump (const uint8_t* record, int bank, int program)
+{
+    juce::MemoryBlock dump ((size_t) programDumpSize);
+    writeProgramDump (record, bank, program, static_cast<uint8_t*> (dump.getData()));
+    return dump;
 }
 
 int DSI_Program::countDumps (juce::Array<char> fileBytes)

@@ -27,6 +27,11 @@ public:
     bool parseDump (juce::Array<char> bytes);
     void unpackData (juce::Array<char> packed);
     static juce::Array<char> packDsiData (const juce::Array<char>& record);
+
+    // The program dump of one slot, F0 01 35 02 bank prog <packed record> F7, from a
+    // 4096-byte record: written to `out` (programDumpSize bytes), or as a new block.
+    static void writeProgramDump (const uint8_t* record4096, int bank, int program, uint8_t* out) noexcept;
+    static juce::MemoryBlock makeProgramDump (const uint8_t* record4096, int bank, int program);
     int countDumps (juce::Array<char> fileBytes);
 
     // Unpacks `count` packed bytes straight into a 4096-byte record (no allocation).

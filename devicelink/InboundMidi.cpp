@@ -127,7 +127,7 @@ bool MidiCntrState::filterDeviceMessage (const juce::MidiMessage& message)
 void MidiCntrState::selectFromDevice (int bank, int program)
 {
     // Nothing is stored for a bank or program that does not exist.
-    if (! juce::isPositiveAndBelow (bank, deviceBankCount) || ! juce::isPositiveAndBelow (program, programsPerBank))
+    if (! isSlot (bank, program))
         return;
 
     if (bank == currentBank.load() && program == currentProgram.load())
@@ -445,7 +445,7 @@ bool MidiCntrState::isReceivingBanks() const
 
 int MidiCntrState::openProgramRequests (int bank, int program) const
 {
-    if (! juce::isPositiveAndBelow (bank, deviceBankCount) || ! juce::isPositiveAndBelow (program, programsPerBank))
+    if (! isSlot (bank, program))
         return 0;
 
     const std::lock_guard<std::mutex> lock (receiveLock);

@@ -240,7 +240,7 @@ void MidiCntrState::storeReceivedProgram (bool toBank, int bank, int slot, juce:
 
     if (toBank)
     {
-        if (! juce::isPositiveAndBelow (bank, deviceBankCount) || ! juce::isPositiveAndBelow (slot, programsPerBank))
+        if (! isSlot (bank, slot))
             return;
 
         const juce::MemoryBlock whole (record, sizeof (record));

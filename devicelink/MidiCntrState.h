@@ -49,9 +49,15 @@ class MidiCntrState : public juce::MidiInputCallback,
 {
 public:
     static constexpr int deviceBankCount = 32;
+    static constexpr int userBankCount = 16; // banks 0-15; the rest are the factory banks
     static constexpr int programsPerBank = 16;
     static constexpr int programBankSize = 128;
     static constexpr int globalsSize = 100;
+
+    static constexpr bool isSlot (int bank, int slot) noexcept
+    {
+        return bank >= 0 && bank < deviceBankCount && slot >= 0 && slot < programsPerBank;
+    }
 
     // Ports and clock from the platform defaults.
     MidiCntrState();

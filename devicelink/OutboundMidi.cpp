@@ -277,7 +277,7 @@ void MidiCntrState::requestGlobalParameters()
 void MidiCntrState::selectProgram (int bank, int slot, bool send, bool notify)
 {
     // Only the 32 banks of 16 programs exist; anything else selects, loads and sends nothing.
-    if (! juce::isPositiveAndBelow (bank, deviceBankCount) || ! juce::isPositiveAndBelow (slot, programsPerBank))
+    if (! isSlot (bank, slot))
         return;
 
     currentBank = bank;

@@ -4,6 +4,7 @@
 #include "core/ValueTexts.h"
 #include "devicelink/MidiCntrState.h"
 #include "panel/KeyPlayClass.h"
+#include "platform/Fonts.h"
 
 namespace
 {
@@ -12,14 +13,9 @@ constexpr int categoryByte = 215;
 
 const juce::Colour fieldText { 0xffe9e5e1 };
 
-juce::Font arial (float size, int style = juce::Font::plain)
-{
-    return juce::Font ("Arial", size, style);
-}
-
 void configureField (juce::TextEditor& field)
 {
-    field.setFont (arial (24.0f));
+    field.setFont (MorvikFonts::arial (24.0f));
     field.setColour (juce::TextEditor::textColourId, fieldText);
     field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00e9e5e1));
     field.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xffe5e5e3));
@@ -368,7 +364,7 @@ void ContainerClass::paint (juce::Graphics& g)
 {
     g.fillAll (backgroundColour);
 
-    g.setFont (arial (18.0f));
+    g.setFont (MorvikFonts::arial (18.0f));
     g.setColour (juce::Colour (0xccffffff));
     g.drawText ("Find Program by name: ", numberField->getX() - 320, numberField->getY(), 300, 30,
                 juce::Justification::centredRight, true);
@@ -380,7 +376,7 @@ void ContainerClass::paint (juce::Graphics& g)
                                         "Select programs: > Arrow-right key.",
                                         "Close: Esc key.",
                                         "Select and close: Enter key." };
-    g.setFont (arial (14.0f));
+    g.setFont (MorvikFonts::arial (14.0f));
     g.setColour (juce::Colour (0xddffffff));
 
     for (int i = 0; i < 5; ++i)
@@ -414,17 +410,17 @@ void ContainerClass::paintResultList (juce::Graphics& g)
             continue;
 
         const auto& entry = resultList[i];
-        g.setFont (arial (24.0f));
+        g.setFont (MorvikFonts::arial (24.0f));
         g.setColour (juce::Colour (0x66ffffff));
         g.drawText (nameOfEntry (entry), x0, y, 300, rowHeight, left, true);
 
         const bool selected = i == selectedRow;
-        g.setFont (arial (24.0f, selected ? juce::Font::bold : juce::Font::plain));
+        g.setFont (MorvikFonts::arial (24.0f, selected ? juce::Font::bold : juce::Font::plain));
         g.setColour (juce::Colour (selected ? 0xffffffff : 0x66ffffff));
         g.drawText (formatSlotLabel (numberOfEntry (entry)), x0 - 80, y, 80, rowHeight, left, true);
     }
 
-    g.setFont (arial (20.0f));
+    g.setFont (MorvikFonts::arial (20.0f));
     g.setColour (juce::Colour (0x55ffffff));
 
     for (int i = first; i < last; ++i)

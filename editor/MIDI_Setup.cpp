@@ -6,11 +6,10 @@
 #include "panel/Indicators.h"
 #include "panel/MsgCont.h"
 #include "panel/VyrBut.h"
+#include "platform/Fonts.h"
 
 namespace
 {
-juce::Font arial (float size) { return juce::Font ("Arial", size, juce::Font::plain); }
-
 constexpr juce::uint32 textColour = 0xfff3f3f3;
 
 struct KeyCap { const char* letter; bool upper; int x; const char* caption; };
@@ -120,7 +119,7 @@ void MIDI_Setup::createGlobalSettingsNote()
                                      + "MIDI SysEx = USB or MIDI depending on connection\n"
                                      + "MIDI Out = USB or MIDI depending on connection",
                                  juce::dontSendNotification);
-    globalSettingsNote->setFont (arial (14.0f));
+    globalSettingsNote->setFont (MorvikFonts::arial (14.0f));
     globalSettingsNote->setJustificationType (juce::Justification::centredLeft);
     globalSettingsNote->setColour (juce::Label::textColourId, juce::Colours::white);
     globalSettingsNote->setEditable (false);
@@ -193,17 +192,17 @@ void MIDI_Setup::paint (juce::Graphics& g)
         g.drawRoundedRectangle (ground, 10.0f, 3.0f);
     }
 
-    g.setFont (arial (14.0f));
+    g.setFont (MorvikFonts::arial (14.0f));
     g.setColour (juce::Colour (textColour));
     g.drawSingleLineText ("MIDI In Port", px + 20, py + 34);
     g.drawSingleLineText ("MIDI Out Port", px + 20, py + 84);
     g.drawSingleLineText ("SysEx Buffer Size:", px + 20, py + 144);
 
-    g.setFont (arial (12.0f));
+    g.setFont (MorvikFonts::arial (12.0f));
     g.setColour (juce::Colour (0xff888888));
     g.drawSingleLineText ("Change only if receiving causes an error (Receiving SysEx).", px + 20, py + 164);
 
-    g.setFont (arial (14.0f));
+    g.setFont (MorvikFonts::arial (14.0f));
     g.setColour (juce::Colour (textColour));
 
     for (auto* box : { clockBox.get(), thruInToHostBox.get(), thruHostToOutBox.get(), programChangeBox.get(), playNotesBox.get() })
@@ -221,7 +220,7 @@ void MIDI_Setup::paint (juce::Graphics& g)
 void MIDI_Setup::drawKeyAssignment (juce::Graphics& g) const
 {
     g.setColour (juce::Colours::white);
-    g.setFont (arial (14.0f));
+    g.setFont (MorvikFonts::arial (14.0f));
     g.drawText ("Computer Key Assignment (Shift+):", kx + 2, ky, 300, 22, juce::Justification::centredLeft, false);
 
     for (const auto& key : keyCaps)
@@ -232,7 +231,7 @@ void MIDI_Setup::drawKeyAssignment (juce::Graphics& g) const
         g.setColour (juce::Colours::white);
         g.drawRect (x, y, 30, 32, 1);
 
-        g.setFont (arial (12.0f));
+        g.setFont (MorvikFonts::arial (12.0f));
         g.setColour (juce::Colours::black);
         g.drawText (key.letter, x, y + 2, 30, 12, juce::Justification::centred, false);
         g.setColour (juce::Colours::white);
@@ -248,7 +247,7 @@ void MIDI_Setup::drawPortBox (juce::Graphics& g, int y, const juce::StringArray&
     g.drawRect (px + 20, y, 290, 24, 1);
 
     g.setColour (juce::Colours::white);
-    g.setFont (arial (14.0f));
+    g.setFont (MorvikFonts::arial (14.0f));
     // An index beyond the list shows nothing; the name stops short of the lamp.
     g.drawText (names[selected], px + 24, y + 4, 262, 16, juce::Justification::centredLeft, true);
 

@@ -1,11 +1,10 @@
 #include "MIDI_Sync.h"
 #include "devicelink/DeviceMenus.h"
 #include "panel/SkinArt.h"
+#include "platform/Fonts.h"
 
 namespace
 {
-juce::Font arial (float size) { return juce::Font ("Arial", size, juce::Font::plain); }
-
 constexpr juce::uint32 labelFill = 0xff282828, labelBorder = 0xff575757, textColour = 0xfff3f3f3;
 }
 
@@ -115,7 +114,7 @@ void RateSlider::paint (juce::Graphics& g)
     g.fillRect (arrowWidth + p, 1, trackWidth - p, 16);
 
     g.setColour (juce::Colour (0xfffff2ff));
-    g.setFont (arial (13.0f));
+    g.setFont (MorvikFonts::arial (13.0f));
     g.drawText (juce::String ((int) value) + " ms", 28, 0, 140, 18, juce::Justification::centred, false);
 }
 
@@ -136,7 +135,7 @@ MIDI_Sync::MIDI_Sync()
     addAndMakeVisible (rateLabel);
 
     delayLabel.setText ("Delay:", juce::dontSendNotification);
-    delayLabel.setFont (arial (12.0f));
+    delayLabel.setFont (MorvikFonts::arial (12.0f));
     delayLabel.setJustificationType (juce::Justification::centredLeft);
     delayLabel.setColour (juce::Label::textColourId, juce::Colour (textColour));
     delayLabel.setEditable (false);
@@ -169,7 +168,7 @@ void MIDI_Sync::setState (int preset, int sampleRateCode, const juce::Array<int>
 void MIDI_Sync::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (textColour));
-    g.setFont (arial (12.0f));
+    g.setFont (MorvikFonts::arial (12.0f));
     g.drawSingleLineText ("Latency settings:", 20, 14);
     g.drawSingleLineText ("S.Rate: ", 30, 41);
 }

@@ -1,11 +1,10 @@
 #include "MIDI_scan.h"
 #include "devicelink/MidiCntrState.h"
 #include "panel/VyrBut.h"
+#include "platform/Fonts.h"
 
 namespace
 {
-juce::Font arial (float size, int style = juce::Font::plain) { return juce::Font ("Arial", size, style); }
-
 const char* const notConnectedTitle = "NOT CONNECTED!";
 const char* const notConnectedLines[] = { "- Check USB/MIDI cables.",
                                           "- TAKE 5 global setting: SYSEX send/receive should be set to ON." };
@@ -44,15 +43,15 @@ MIDI_scan::~MIDI_scan()
 
 int MIDI_scan::neededWidth()
 {
-    int widest = 10 + arial (17.0f, juce::Font::bold).getStringWidth (notConnectedTitle);
+    int widest = 10 + MorvikFonts::arial (17.0f, juce::Font::bold).getStringWidth (notConnectedTitle);
 
     for (auto* line : notConnectedLines)
-        widest = juce::jmax (widest, 30 + arial (15.0f).getStringWidth (line));
+        widest = juce::jmax (widest, 30 + MorvikFonts::arial (15.0f).getStringWidth (line));
 
-    widest = juce::jmax (widest, 100 + arial (14.0f).getStringWidth (warningTitle));
+    widest = juce::jmax (widest, 100 + MorvikFonts::arial (14.0f).getStringWidth (warningTitle));
 
     for (auto& r : requirements)
-        widest = juce::jmax (widest, 120 + arial (14.0f).getStringWidth (r.line));
+        widest = juce::jmax (widest, 120 + MorvikFonts::arial (14.0f).getStringWidth (r.line));
 
     return widest + 20;
 }
@@ -155,7 +154,7 @@ void MIDI_scan::paint (juce::Graphics& g)
         roundedBox (g, 1.0f, 1.0f, w - 2.0f, 30.0f);
         roundedBox (g, 1.0f, 1.0f, w - 2.0f, h - 2.0f);
         g.setColour (juce::Colours::white);
-        g.setFont (arial (17.0f, juce::Font::bold));
+        g.setFont (MorvikFonts::arial (17.0f, juce::Font::bold));
         g.drawSingleLineText ("Scanning...", 10, 30);
     }
 
@@ -163,9 +162,9 @@ void MIDI_scan::paint (juce::Graphics& g)
     {
         roundedBox (g, 1.0f, 1.0f, w - 2.0f, h - 2.0f);
         g.setColour (juce::Colours::white);
-        g.setFont (arial (17.0f, juce::Font::bold));
+        g.setFont (MorvikFonts::arial (17.0f, juce::Font::bold));
         g.drawSingleLineText (notConnectedTitle, 10, 30);
-        g.setFont (arial (15.0f));
+        g.setFont (MorvikFonts::arial (15.0f));
         g.drawSingleLineText (notConnectedLines[0], 30, 55);
         g.drawSingleLineText (notConnectedLines[1], 30, 75);
     }
@@ -173,9 +172,9 @@ void MIDI_scan::paint (juce::Graphics& g)
     {
         roundedBox (g, 1.0f, 1.0f, w - 2.0f, h - 2.0f);
         g.setColour (juce::Colours::white);
-        g.setFont (arial (17.0f, juce::Font::bold));
+        g.setFont (MorvikFonts::arial (17.0f, juce::Font::bold));
         g.drawSingleLineText ("WARNING!", 10, 30);
-        g.setFont (arial (14.0f));
+        g.setFont (MorvikFonts::arial (14.0f));
         g.drawSingleLineText (warningTitle, 100, 30);
 
         for (int i = 0; i < warningLines.size(); ++i)

@@ -38,12 +38,6 @@ void showSelected (VyrGrid& grid, int program)
 
     grid.repaint();
 }
-
-bool isSlot (int bank, int slot) noexcept
-{
-    return juce::isPositiveAndBelow (bank, MidiCntrState::deviceBankCount)
-        && juce::isPositiveAndBelow (slot, MidiCntrState::programsPerBank);
-}
 }
 
 void MainComp::createBankView()
@@ -342,7 +336,7 @@ void MainComp::gridAction (VyrGrid* grid)
 
     const int bank = grid->selectedBank, slot = grid->selectedSlot;
 
-    if (! isSlot (bank, slot))
+    if (! MidiCntrState::isSlot (bank, slot))
         return;
 
     device.currentBank = bank;
@@ -390,7 +384,7 @@ void MainComp::showCategoryMenu (int code, int bank, int slot)
 
         if (code == categoryOfStoredProgram)
         {
-            if (! isSlot (bank, slot))
+            if (! MidiCntrState::isSlot (bank, slot))
                 return;
 
             {
@@ -435,16 +429,14 @@ void MainComp::writeProgram()
     const auto& lcd = writeDialog->getLcd();
     const int bank = lcd.bank, slot = lcd.program;
 
-    if (isSlot (bank, slot))
+    if (MidiCntrState::isSlot (bank, slot))
     {
         uint8_t name[ProgramRecord::nameLength];
         ProgramRecord::writeName (name, lcd.nameText); // 16 characters, blank-padded
         const auto category = (uint8_t) juce::jlimit (0, 25, lcd.category);
 
-        juce::Array<char> record;
-        record.resize (ProgramRecord::size);
-        auto* bytes = reinterpret_cast<uint8_t*> (record.getRawDataPointer());
         juce::MemoryBlock block ((size_t) ProgramRecord::size);
+        auto* bytes = static_cast<uint8_t*> (block.getData());
 
         {
             // One section, so that nothing stored in between is lost.
@@ -454,7 +446,6 @@ void MainComp::writeProgram()
             std::memcpy (bytes + ProgramRecord::nameOffset, name, sizeof (name));
             bytes[ProgramRecord::categoryOffset] = category;
             programBank.setEditBufferBytes (bytes, ProgramRecord::size);
-            std::memcpy (block.getData(), bytes, (size_t) ProgramRecord::size);
             device.getBank (bank)->setProgramFromBlock (slot, block);
         }
 
@@ -462,17 +453,7 @@ void MainComp::writeProgram()
         device.currentProgram = slot;
 
         if (device.isOutputOpen())
-        {
-            const auto packed = DSI_Program::packDsiData (record);
-            juce::MemoryBlock dump;
-            const uint8_t head[] = { 0xF0, 0x01, 0x35, 0x02, (uint8_t) bank, (uint8_t) slot };
-            dump.append (head, sizeof (head));
-            // The packer makes an edit-buffer dump: its packed bytes follow the 4-byte head.
-            dump.append (packed.getRawDataPointer() + 4, (size_t) DSI_Program::packedSize);
-            const uint8_t end = 0xF7;
-            dump.append (&end, 1);
-            device.sendSysExDump (std::move (dump));
-        }
+            device.sendSysExDump (DSI_Program::makeProgramDump (bytes, bank, slot));
 
         device.postEvent (EventBankChanged);
         device.postEvent (EventEditBufferLoaded);
@@ -481,6 +462,6 @@ void MainComp::writeProgram()
     closeWriteDialog();
 
     // Stored here in any case; the synthesizer only hears it through an open output.
-    if (isSlot (bank, slot) && ! device.isOutputOpen())
+    if (MidiCntrState::isSlot (bank, slot) && ! device.isOutputOpen())
         checkMidiOpen (false);
 }

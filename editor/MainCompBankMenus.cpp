@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr int userBankCount = 16, programsPerBank = 16, deviceBankCount = 32;
-
 juce::String bankName (int bank)
 {
     return formatBankName (bank, true, false);
@@ -26,16 +24,16 @@ void MainComp::showFactoryPresetMenu()
     if (bankView == nullptr || bankView->getGrid().fillMode != VyrGrid::fillBank)
         return;
 
-    const int current = juce::jlimit (0, deviceBankCount - 1, device.currentBank.load());
+    const int current = juce::jlimit (0, MidiCntrState::deviceBankCount - 1, device.currentBank.load());
 
     juce::PopupMenu presets;
-    for (int n = 0; n < userBankCount; ++n)
+    for (int n = 0; n < MidiCntrState::userBankCount; ++n)
         presets.addItem (100 + n, "Factory Preset Bank " + bankName (n));
 
     juce::PopupMenu menu;
     menu.addSubMenu ("Load Factory Presets to " + bankName (current), presets);
 
-    if (current < userBankCount)
+    if (current < MidiCntrState::userBankCount)
     {
         menu.addSeparator();
         menu.addItem (99, "Initialize User Program Bank " + bankName (current));
@@ -43,7 +41,7 @@ void MainComp::showFactoryPresetMenu()
 
     DeviceMenus::show (menu, bankView->presetsButton.get(), [self = juce::Component::SafePointer<MainComp> (this), current] (int chosen)
     {
-        if (self == nullptr || (chosen != 99 && (chosen < 100 || chosen >= 100 + userBankCount)))
+        if (self == nullptr || (chosen != 99 && (chosen < 100 || chosen >= 100 + MidiCntrState::userBankCount)))
             return;
 
         {
@@ -69,10 +67,10 @@ void MainComp::showTransferMenu()
     if (bankView == nullptr)
         return;
 
-    const int current = juce::jlimit (0, deviceBankCount - 1, device.currentBank.load());
+    const int current = juce::jlimit (0, MidiCntrState::deviceBankCount - 1, device.currentBank.load());
     juce::PopupMenu receive, transmit;
 
-    for (int b = 0; b < deviceBankCount; ++b)
+    for (int b = 0; b < MidiCntrState::deviceBankCount; ++b)
     {
         receive.addItem (1 + b, bankName (b));
         transmit.addItem (101 + b, bankName (b));
@@ -101,8 +99,8 @@ void MainComp::showTransferMenu()
 std::pair<int, int> MainComp::transferJobFor (int menuId) noexcept
 {
     if (menuId < 1)    return { -1, 0 };
-    if (menuId < 100)  return menuId <= deviceBankCount ? std::pair<int, int> { jobReceiveBank, menuId - 1 } : std::pair<int, int> { -1, 0 };
-    if (menuId < 200)  return menuId - 101 < deviceBankCount && menuId >= 101 ? std::pair<int, int> { jobTransmitBank, menuId - 101 } : std::pair<int, int> { -1, 0 };
+    if (menuId < 100)  return menuId <= MidiCntrState::deviceBankCount ? std::pair<int, int> { jobReceiveBank, menuId - 1 } : std::pair<int, int> { -1, 0 };
+    if (menuId < 200)  return menuId - 101 < MidiCntrState::deviceBankCount && menuId >= 101 ? std::pair<int, int> { jobTransmitBank, menuId - 101 } : std::pair<int, int> { -1, 0 };
     if (menuId == 200) return { jobReceiveAll, 0 };
     if (menuId == 300) return { jobTransmitUser, 0 };
     if (menuId == 400) return { jobTransmitFactory, 16 };
@@ -120,7 +118,7 @@ void MainComp::showBankFileMenu()
 
     juce::PopupMenu loadUser, loadFactory, saveUser, saveFactory;
 
-    for (int b = 0; b < userBankCount; ++b)
+    for (int b = 0; b < MidiCntrState::userBankCount; ++b)
     {
         loadUser.addItem (100 + b, bankName (b));
         loadFactory.addItem (116 + b, bankName (16 + b));
@@ -140,16 +138,16 @@ void MainComp::showBankFileMenu()
         if (self == nullptr)
             return;
 
-        if (chosen >= 100 && chosen < 100 + deviceBankCount)
+        if (chosen >= 100 && chosen < 100 + MidiCntrState::deviceBankCount)
             self->loadBankFileIntoBank (chosen - 100);
-        else if (chosen >= 200 && chosen < 200 + deviceBankCount)
+        else if (chosen >= 200 && chosen < 200 + MidiCntrState::deviceBankCount)
             self->saveBankFile (chosen - 200);
     });
 }
 
 bool MainComp::loadBankFileIntoBank (int bank)
 {
-    if (! juce::isPositiveAndBelow (bank, deviceBankCount))
+    if (! juce::isPositiveAndBelow (bank, MidiCntrState::deviceBankCount))
         return false;
 
     return fileMan.loadProgramBankFile (loadedBank, [this, bank] (bool loaded)
@@ -162,7 +160,7 @@ bool MainComp::loadBankFileIntoBank (int bank)
         }
 
         // A device bank keeps 16 programs; the dumps' own bank and program bytes are not used.
-        const int dumps = juce::jmin (loadedBank.data.size() / DSI_Program::programDumpSize, programsPerBank);
+        const int dumps = juce::jmin (loadedBank.data.size() / DSI_Program::programDumpSize, MidiCntrState::programsPerBank);
 
         if (dumps <= 0)
             return;
@@ -182,7 +180,7 @@ bool MainComp::loadBankFileIntoBank (int bank)
 
 void MainComp::saveBankFile (int bank)
 {
-    if (! juce::isPositiveAndBelow (bank, deviceBankCount))
+    if (! juce::isPositiveAndBelow (bank, MidiCntrState::deviceBankCount))
         return;
 
     saveThroughChooser (103, bankName (bank), [self = juce::Component::SafePointer<MainComp> (this), bank] (const juce::File& file)
@@ -192,7 +190,7 @@ void MainComp::saveBankFile (int bank)
 
         // A copy taken under the lock: the MIDI thread may be storing into the bank, and must
         // not wait for the disk.
-        Bank_Program copy ("save", programsPerBank);
+        Bank_Program copy ("save", MidiCntrState::programsPerBank);
         {
             const juce::ScopedLock sl (self->device.deviceLock);
             copy.data = self->device.getBank (bank)->data;

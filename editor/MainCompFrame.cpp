@@ -14,7 +14,6 @@
 #include "panel/KeyPlayClass.h"
 #include "panel/MsgCont.h"
 #include "platform/DisplayArea.h"
-#include "sequencer/SQP_win.h"
 
 using Shell = MorvikAudioProcessorEditor;
 
@@ -92,9 +91,6 @@ void MainComp::startUp()
     editorPanel->refreshFromProgram();
     layoutPanels();
     device.requestGlobalParameters();
-
-    if (sequencerOpen && sequencerWindow != nullptr)
-        sequencerWindow->editor->refreshFromSequence();
 }
 
 void MainComp::createEditorPanel()

@@ -14,12 +14,7 @@
 
 namespace
 {
-constexpr int userBankCount = 16, programsPerBank = 16, deviceBankCount = 32;
 
-bool isSlot (int bank, int slot) noexcept
-{
-    return juce::isPositiveAndBelow (bank, deviceBankCount) && juce::isPositiveAndBelow (slot, programsPerBank);
-}
 }
 
 juce::Component* MainComp::menuBarButton (int command) const
@@ -46,7 +41,7 @@ void MainComp::pasteProgram (bool toBank, int bank, int slot)
     if (! clipboard.valid)
         return;
 
-    if (toBank && ! isSlot (bank, slot))
+    if (toBank && ! MidiCntrState::isSlot (bank, slot))
         return;
 
     device.storeReceivedProgram (toBank, bank, slot, clipboard.program->getDataBlock());
@@ -63,7 +58,7 @@ void MainComp::showProgramSlotMenu (int bank, int slot)
     if (isTransferRunning())
         return;
 
-    if (! isSlot (bank, slot))
+    if (! MidiCntrState::isSlot (bank, slot))
         return;
 
     juce::String name;
@@ -114,16 +109,16 @@ void MainComp::showBankProgramSelectMenu()
     const int current = device.currentBank.load();
     juce::PopupMenu menu;
 
-    for (int b = 0; b < userBankCount; ++b)
+    for (int b = 0; b < MidiCntrState::userBankCount; ++b)
         menu.addItem (100000 + b, formatBankName (b, true, false), true, b == current);
 
     menu.addSeparator();
 
     {
         const juce::ScopedLock sl (device.deviceLock);
-        auto* bank = device.getBank (juce::jlimit (0, deviceBankCount - 1, current));
+        auto* bank = device.getBank (juce::jlimit (0, MidiCntrState::deviceBankCount - 1, current));
 
-        for (int p = 0; p < programsPerBank; ++p)
+        for (int p = 0; p < MidiCntrState::programsPerBank; ++p)
             menu.addItem (1000 + p, bank->getProgramName (p));
     }
 
@@ -135,9 +130,9 @@ void MainComp::showBankProgramSelectMenu()
         auto& state = self->device;
 
         if (chosen > 99999)
-            state.currentBank = juce::jlimit (0, userBankCount - 1, chosen - 100000);
+            state.currentBank = juce::jlimit (0, MidiCntrState::userBankCount - 1, chosen - 100000);
         else
-            state.currentProgram = juce::jlimit (0, programsPerBank - 1, chosen - 1000);
+            state.currentProgram = juce::jlimit (0, MidiCntrState::programsPerBank - 1, chosen - 1000);
 
         state.selectProgram (state.currentBank.load(), state.currentProgram.load(), true, true);
     });
@@ -254,7 +249,7 @@ void MainComp::loadProgramFile (bool toBank, int bank, int slot)
 
         if (toBank)
         {
-            if (! isSlot (bank, slot))
+            if (! MidiCntrState::isSlot (bank, slot))
                 return;
 
             {

@@ -4,12 +4,12 @@
 #include "BankComp.h"
 #include "ProgBar.h"
 #include "core/Bank_Program.h"
+#include "core/DSI_Program.h"
 #include "devicelink/DeviceEvent.h"
 #include "panel/VyrBut.h"
 
 namespace
 {
-constexpr int programsPerBank = 16, deviceBankCount = 32;
 }
 
 void MainComp::startTransfer (int job, int bank)
@@ -19,7 +19,7 @@ void MainComp::startTransfer (int job, int bank)
 
     const bool receive = job == jobReceiveBank || job == jobReceiveAll;
 
-    if ((receive || job == jobTransmitBank || job == jobTransmitUser) && ! juce::isPositiveAndBelow (bank, deviceBankCount))
+    if ((receive || job == jobTransmitBank || job == jobTransmitUser) && ! juce::isPositiveAndBelow (bank, MidiCntrState::deviceBankCount))
         return;
 
     if (! checkMidiOpen (receive))
@@ -44,7 +44,7 @@ void MainComp::startTransfer (int job, int bank)
     else if (job == jobTransmitBank || job == jobTransmitUser)
     {
         // The source is fixed now: a bank change while it runs must not switch it half-way.
-        transmitSource = juce::jlimit (0, deviceBankCount - 1, device.currentBank.load());
+        transmitSource = juce::jlimit (0, MidiCntrState::deviceBankCount - 1, device.currentBank.load());
         startTransferTimer (job, bank, 10);
     }
     else if (job == jobTransmitFactory)
@@ -80,7 +80,7 @@ void MainComp::timerCallback()
 
     device.transferProgram = program + 1;
 
-    if (program + 1 < programsPerBank)
+    if (program + 1 < MidiCntrState::programsPerBank)
     {
         startTimer (100);
         return;
@@ -99,22 +99,13 @@ void MainComp::transmitProgram (int sourceBank, int targetBank, int program)
     if (! device.isOutputOpen() || device.ports == nullptr)
         return;
 
-    juce::Array<char> dump;
+    juce::HeapBlock<uint8_t> record ((size_t) DSI_Program::recordSize);
     {
         const juce::ScopedLock sl (device.deviceLock);
-        dump = device.getBank (sourceBank)->exportProgramSysEx (program);
+        device.getBank (sourceBank)->copyProgramTo (program, record.get());
     }
 
-    if (dump.size() != DSI_Program::editBufferDumpSize)
-        return;
-
-    // The stored edit-buffer form (F0 01 35 03 <packed> F7) becomes a program dump for its slot.
-    juce::MemoryBlock block ((size_t) DSI_Program::programDumpSize);
-    auto* bytes = static_cast<uint8_t*> (block.getData());
-    const uint8_t head[] = { 0xF0, 0x01, 0x35, 0x02, (uint8_t) targetBank, (uint8_t) program };
-    std::memcpy (bytes, head, sizeof (head));
-    std::memcpy (bytes + sizeof (head), dump.getRawDataPointer() + 4, (size_t) DSI_Program::packedSize + 1);
-    device.sendSysExDump (std::move (block));
+    device.sendSysExDump (DSI_Program::makeProgramDump (record.get(), targetBank, program));
 }
 
 void MainComp::endTransfer()

@@ -302,24 +302,13 @@ bool FileMan::writeProgramBankFile (const juce::File& file, const Bank_Program& 
     if (bankNumber < 0 || bankNumber > 31)
         return false;
 
-    juce::Array<char> record;
-    record.resize (DSI_Program::recordSize);
+    juce::HeapBlock<uint8_t> record ((size_t) DSI_Program::recordSize);
     juce::HeapBlock<uint8_t> image ((size_t) slots * DSI_Program::programDumpSize);
 
     for (int slot = 0; slot < slots; ++slot)
     {
-        bank.copyProgramTo (slot, reinterpret_cast<uint8_t*> (record.getRawDataPointer()));
-        const auto edit = DSI_Program::packDsiData (record); // F0 01 35 03 <packed> F7
-        auto* dump = image.get() + slot * DSI_Program::programDumpSize;
-
-        dump[0] = 0xF0;
-        dump[1] = 0x01;
-        dump[2] = 0x35;
-        dump[3] = 0x02;
-        dump[4] = (uint8_t) bankNumber;
-        dump[5] = (uint8_t) slot;
-        std::memcpy (dump + 6, edit.getRawDataPointer() + 4, (size_t) DSI_Program::packedSize);
-        dump[DSI_Program::programDumpSize - 1] = 0xF7;
+        bank.copyProgramTo (slot, record.get());
+        DSI_Program::writeProgramDump (record.get(), bankNumber, slot, image.get() + slot * DSI_Program::programDumpSize);
     }
 
     return replaceFileAtomically (file, image.get(), (size_t) slots * DSI_Program::programDumpSize);

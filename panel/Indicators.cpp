@@ -1,14 +1,10 @@
 #include "Indicators.h"
 #include "core/PluginProcessor.h"
 #include "panel/SkinArt.h"
+#include "platform/Fonts.h"
 
 namespace
 {
-juce::Font arial (float size, int style = juce::Font::plain)
-{
-    return juce::Font ("Arial", size, style);
-}
-
 int truncated (double value)
 {
     return (int) value;
@@ -43,7 +39,7 @@ void SwitchLED::paint (juce::Graphics& g)
         g.drawImage (ledImage, 0, 5, 14, 9, switchedOn ? 15 : 0, 0, 14, 9);
 
     g.setColour (captionColour);
-    g.setFont (arial (fontSize));
+    g.setFont (MorvikFonts::arial (fontSize));
     g.drawText (caption, 20, 0, 140, 18, juce::Justification::centredLeft, true);
 }
 
@@ -173,7 +169,7 @@ void CorButton::paint (juce::Graphics& g)
     if (boxImage.isValid())
         g.drawImage (boxImage, 0, 0, 50, 14, 0, 0, boxImage.getWidth(), boxImage.getHeight());
 
-    g.setFont (arial (12.0f));
+    g.setFont (MorvikFonts::arial (12.0f));
     g.drawText (juce::String (percent) + "%", 0, 0, 36, 14, juce::Justification::centred, true);
 }
 

@@ -3,13 +3,12 @@
 #include "core/DeviceParameterIndex.h"
 #include "devicelink/MidiCntrState.h"
 #include "panel/SkinArt.h"
+#include "platform/Fonts.h"
 
 namespace
 {
 int cut (float v) { return (int) v; }
 int signedByte (int value) { return (int) (int8_t) (uint8_t) value; }
-
-juce::Font arial (float size) { return juce::Font ("Arial", size, juce::Font::plain); }
 
 juce::Rectangle<int> scaled (juce::Rectangle<int> r, float s)
 {
@@ -82,11 +81,11 @@ void VelIndClass::paint (juce::Graphics& g)
     g.drawRoundedRectangle (bar, 3.0f * s, 1.6f * s);
 
     g.setColour (juce::Colour (0xff76bdd2));
-    g.setFont (arial (11.0f * s));
+    g.setFont (MorvikFonts::arial (11.0f * s));
     g.drawText (juce::String (v), cut (26.0f * s), cut (16.0f * s), cut (25.0f * s), cut (13.0f * s), juce::Justification::centred, true);
 
     g.setColour (juce::Colours::white);
-    g.setFont (arial (10.0f * s));
+    g.setFont (MorvikFonts::arial (10.0f * s));
     g.drawText ("Note Velocity", 0, 0, cut (80.0f * s), cut (13.0f * s), juce::Justification::centredLeft, true);
 }
 
@@ -325,7 +324,7 @@ void KeyBrd::paint (juce::Graphics& g)
     drawWhole (g, wheelWellImage, scaled (juce::Rectangle<int> (169, 43, 43, 116), s));
 
     g.setColour (juce::Colour (0xfff0e5e5));
-    g.setFont (arial (12.0f * s));
+    g.setFont (MorvikFonts::arial (12.0f * s));
     g.drawText (statusText, cut (20.0f * s), 0, cut (1000.0f * s), cut (20.0f * s), juce::Justification::centredLeft, true);
 }
 

@@ -1,13 +1,6 @@
 #include "MsgCont.h"
 #include "panel/SkinArt.h"
-
-namespace
-{
-juce::Font arial (float size)
-{
-    return juce::Font ("Arial", size, juce::Font::plain);
-}
-}
+#include "platform/Fonts.h"
 
 //==============================================================================
 MsgCont::MsgCont (const juce::String& text, int width, int height)
@@ -17,7 +10,7 @@ MsgCont::MsgCont (const juce::String& text, int width, int height)
 
     textLabel = std::make_unique<juce::Label> (juce::String(), text);
     textLabel->setEditable (false, false, false);
-    textLabel->setFont (arial (18.0f));
+    textLabel->setFont (MorvikFonts::arial (18.0f));
     textLabel->setJustificationType (juce::Justification::centred);
     textLabel->setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));
     textLabel->setBounds (boxX, boxY + 10, boxW, 24);
@@ -114,7 +107,7 @@ void Check_But::drawCaption (juce::Graphics& g) const
         return;
 
     g.setColour (captionColour);
-    g.setFont (arial (captionFontSize));
+    g.setFont (MorvikFonts::arial (captionFontSize));
     g.drawText (caption, getX() + 30, getY(), 300, 15, juce::Justification::centredLeft, true);
 }
 
@@ -150,7 +143,7 @@ void Check_But::paint (juce::Graphics& g)
     if (drawsOwnCaption)
     {
         g.setColour (captionColour);
-        g.setFont (arial (captionFontSize));
+        g.setFont (MorvikFonts::arial (captionFontSize));
         g.drawText (caption, 30, 0, juce::jmax (0, getWidth() - 30), getHeight(), juce::Justification::centredLeft, true);
     }
 }
@@ -184,6 +177,6 @@ void SimpleCheckClass::paint (juce::Graphics& g)
         g.drawImage (boxImage, 6, 6, 11, 10, isChecked ? 12 : 0, 0, 11, 10);
 
     g.setColour (textColour);
-    g.setFont (arial (fontSize));
+    g.setFont (MorvikFonts::arial (fontSize));
     g.drawText (caption, 24, 2, 200, 20, juce::Justification::centredLeft, true);
 }

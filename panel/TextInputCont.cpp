@@ -1,14 +1,7 @@
 #include "TextInputCont.h"
 #include "core/ValueTexts.h"
 #include "devicelink/DeviceMenus.h"
-
-namespace
-{
-juce::Font arial (float size, int style = juce::Font::plain)
-{
-    return juce::Font ("Arial", size, style);
-}
-}
+#include "platform/Fonts.h"
 
 //==============================================================================
 TextInputCont::TextInputCont()
@@ -149,7 +142,7 @@ void TextInputCont::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff272527));
     g.fillRect (box);
     g.setColour (juce::Colour (0xfff2f0f0));
-    g.setFont (arial (categoryFontSize));
+    g.setFont (MorvikFonts::arial (categoryFontSize));
     g.drawText (categoryText, box, juce::Justification::centred, true);
 }
 
@@ -201,6 +194,6 @@ void SimpleLabel::paint (juce::Graphics& g)
         return;
 
     g.setColour (textColour);
-    g.setFont (arial (fontSize, fontStyle));
+    g.setFont (MorvikFonts::arial (fontSize, fontStyle));
     g.drawText (text, 0, 0, getWidth(), 20, juce::Justification (justification), true);
 }

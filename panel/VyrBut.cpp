@@ -1,5 +1,6 @@
 #include "VyrBut.h"
 #include "panel/SkinArt.h"
+#include "platform/Fonts.h"
 
 namespace
 {
@@ -8,11 +9,6 @@ bool releasedInside (const juce::Component& c, const juce::MouseEvent& e)
 {
     const auto p = e.position;
     return p.x >= 0.0f && p.y >= 0.0f && p.x <= (float) c.getWidth() && p.y <= (float) c.getHeight();
-}
-
-juce::Font arial (float size)
-{
-    return juce::Font ("Arial", size, juce::Font::plain);
 }
 }
 
@@ -63,7 +59,7 @@ void paintImageLook (juce::Graphics& g, int W, int H, const ImageLook& look)
     }
 
     g.setColour (look.captionColour);
-    g.setFont (arial (look.fontSize));
+    g.setFont (MorvikFonts::arial (look.fontSize));
     g.drawText (look.caption, 0, 0, W, H, juce::Justification::centred, false);
 }
 }
@@ -195,7 +191,7 @@ void WexBut::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffaaaaaa));
         g.drawRect (0, 0, W, H, 1);
         g.setColour (juce::Colour (0xffffffff));
-        g.setFont (arial (fontSize));
+        g.setFont (MorvikFonts::arial (fontSize));
         g.drawText (caption, 1, 1, W, H, juce::Justification::centred, false);
         return;
     }
@@ -285,7 +281,7 @@ void LibBut::paint (juce::Graphics& g)
     if (caption.isNotEmpty())
     {
         g.setColour (juce::Colour (0xfff7f7f7));
-        g.setFont (arial (fontSize));
+        g.setFont (MorvikFonts::arial (fontSize));
         g.drawText (caption, 0, 0, W, H, juce::Justification::centred, true);
     }
 }

@@ -12,6 +12,12 @@ juce::Typeface::Ptr sans (bool bold);
 // True for the names that map to the embedded faces: "Arial", "Liberation Sans" and the
 // framework's default sans-serif name.
 bool isMappedName (const juce::String& typefaceName);
+
+// The face the panels and pages are drawn with; it maps to the embedded Liberation Sans.
+inline juce::Font arial (float size, int style = juce::Font::plain)
+{
+    return juce::Font ("Arial", size, style);
+}
 }
 
 // The look-and-feel that maps those names to the embedded faces; everything else is V4's.

@@ -1,7 +1,7 @@
 #include "Note_Cnt.h"
+#include "OneItemMenu.h"
 #include "SeqPolyClass.h"
 #include "core/ValueTexts.h"
-#include "platform/MenuPresenter.h"
 
 Note_Cnt::Note_Cnt (SeqPolyClass* m, int mode, int laneIn, int stepIn)
     : model (m), sequencerMode (mode), lane (laneIn), step (stepIn)
@@ -76,21 +76,7 @@ void Note_Cnt::showDeleteMenu()
 
     const auto text = "Delete note " + noteName (model->getNote (lane, step)) + " on Step " + juce::String (step + 1);
 
-    juce::PopupMenu menu;
-    menu.addItem (1, text, true, false);
-
-    std::shared_ptr<juce::LookAndFeel> look (makePopupMenuLookAndFeel());
-    menu.setLookAndFeel (look.get());
-
-    showMenu (menu, juce::PopupMenu::Options().withTargetComponent (this),
-              [safe = juce::Component::SafePointer<Note_Cnt> (this), look] (int id)
-              {
-                  if (auto* self = safe.getComponent(); self != nullptr && id == 1)
-                      self->model->clearVelocity (self->lane, self->step);
-
-                  // The closing menu may still refer to it: let it go on the next turn.
-                  juce::MessageManager::callAsync ([look] {});
-              });
+    askWithMenu (*this, text, [this] { model->clearVelocity (lane, step); });
 }
 
 void Note_Cnt::mouseDown (const juce::MouseEvent& e)

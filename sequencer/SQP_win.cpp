@@ -184,18 +184,6 @@ SeqPolyClass& SeqEditCon::model() const
     return midiState->sequence;
 }
 
-int SeqEditCon::visibleSteps() const
-{
-    const auto& m = model();
-    return m.gridWidth / juce::jmax (1, m.stepWidth);
-}
-
-int SeqEditCon::visibleRows() const
-{
-    const auto& m = model();
-    return m.gridHeight / juce::jmax (1, m.noteHeight);
-}
-
 //==============================================================================
 void SeqEditCon::resized()
 {
@@ -323,7 +311,7 @@ void SeqEditCon::setScrollPosition (int s, int n)
 {
     auto& m = model();
     const int noteOnEntry = noteOffset, stepOnEntry = stepOffset;
-    const int steps = visibleSteps();
+    const int steps = m.visibleSteps();
 
     if (n < 0)
     {
@@ -336,7 +324,7 @@ void SeqEditCon::setScrollPosition (int s, int n)
     }
 
     if (noteOffset != noteOnEntry)
-        m.noteOffset = juce::jlimit (0, juce::jmax (0, 128 - visibleRows()), noteOffset);
+        m.noteOffset = juce::jlimit (0, juce::jmax (0, 128 - m.visibleRows()), noteOffset);
 
     bool stepAccepted = false;
 

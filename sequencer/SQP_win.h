@@ -132,8 +132,6 @@ public:
     std::array<std::unique_ptr<WexBut>, 6> trackButtons;
 
 private:
-    int visibleSteps() const;
-    int visibleRows() const;
     void startLengthRefresh (int intervalMs);
     void updateLaneCells();
 

@@ -80,6 +80,11 @@ public:
     int noteOffset = 0;
     int stepOffset = 0;
     bool modified = false;
+
+    // The whole steps and note rows the grid shows at its size.
+    int visibleSteps() const noexcept { return gridWidth / juce::jmax (1, stepWidth); }
+    int visibleRows() const noexcept { return gridHeight / juce::jmax (1, noteHeight); }
+
     int windowWidth = 1024;
     int windowHeight = 748;
     bool playSelectedNotes = false;

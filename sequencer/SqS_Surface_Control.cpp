@@ -1,27 +1,8 @@
 #include "SqS_Surface_Control.h"
+#include "OneItemMenu.h"
 #include "SeqPolyClass.h"
 #include "core/ValueTexts.h"
 #include "devicelink/MidiCntrState.h"
-#include "platform/MenuPresenter.h"
-
-void askWithMenu (juce::Component& owner, const juce::String& text, std::function<void()> onYes)
-{
-    juce::PopupMenu menu;
-    menu.addItem (1, text, true, false);
-
-    std::shared_ptr<juce::LookAndFeel> look (makePopupMenuLookAndFeel());
-    menu.setLookAndFeel (look.get());
-
-    showMenu (menu, juce::PopupMenu::Options().withTargetComponent (&owner),
-              [safe = juce::Component::SafePointer<juce::Component> (&owner), look, onYes = std::move (onYes)] (int id)
-              {
-                  if (safe != nullptr && id == 1 && onYes)
-                      onYes();
-
-                  // The closing menu may still refer to it: let it go on the next turn.
-                  juce::MessageManager::callAsync ([look] {});
-              });
-}
 
 //==============================================================================
 SqS_Surface_Control::SqS_Surface_Control (MidiCntrState* state, int mode) : midiState (state), sequencerMode (mode)
@@ -134,21 +115,11 @@ void SqS_Surface_Control::showCreateNoteMenu (int step, int note)
 
     const auto text = "Create note " + noteName (note) + " on Step " + juce::String (step + 1);
 
-    juce::PopupMenu menu;
-    menu.addItem (1, text, true, false);
-
-    std::shared_ptr<juce::LookAndFeel> look (makePopupMenuLookAndFeel());
-    menu.setLookAndFeel (look.get());
-
-    showMenu (menu, juce::PopupMenu::Options().withTargetComponent (this),
-              [safe = juce::Component::SafePointer<SqS_Surface_Control> (this), look, step, note] (int id)
-              {
-                  // The lane is chosen now, on the sequence as it is when the item is chosen.
-                  if (auto* self = safe.getComponent(); self != nullptr && id == 1)
-                      self->createNoteInFreeLane (step, note);
-
-                  juce::MessageManager::callAsync ([look] {});
-              });
+    askWithMenu (*this, text, [this, step, note]
+    {
+        // The lane is chosen now, on the sequence as it is when the item is chosen.
+        createNoteInFreeLane (step, note);
+    });
 }
 
 int SqS_Surface_Control::freeLaneAt (int step) const
@@ -190,8 +161,7 @@ void SqS_Surface_Control::createNoteInFreeLane (int step, int note)
 void SqS_Surface_Control::centreOnNotes()
 {
     auto& m = model();
-    const int visibleSteps = m.gridWidth / juce::jmax (1, m.stepWidth);
-    const int last = juce::jmin (m.getLength(), visibleSteps, 63);
+    const int last = juce::jmin (m.getLength(), m.visibleSteps(), 63);
 
     int lowest = m.getNote (0, m.stepOffset);
     int highest = lowest;

@@ -22,10 +22,6 @@ public:
     virtual void autoScroll (int direction, int intervalMs) = 0;
 };
 
-// A yes-or-no question as a one-item popup menu at the owner. onYes runs only when the item
-// is chosen and the owner still exists; a dismissed menu does nothing.
-void askWithMenu (juce::Component& owner, const juce::String& text, std::function<void()> onYes);
-
 // The note grid: 64 steps by 128 notes, the highest at the top, with one note block per lane
 // and step. A right-button press offers to create a note, a drag asks the owner to scroll and a
 // double click to centre on TRACK 1's notes. The grid never moves the view itself.

@@ -39,9 +39,14 @@ TEST (DsiProgram, PackAndUnpackRoundTripEveryByte)
         for (int i = 1; i < 4692; ++i)
             ASSERT_LT ((uint8_t) dump[i], 0x80) << i;
 
+        // The program dump of a slot is the same packing behind its bank and program bytes.
+        const auto programDump = asProgramDump (dump, 3, 7);
+        const auto built = DSI_Program::makeProgramDump (reinterpret_cast<const uint8_t*> (record.getRawDataPointer()), 3, 7);
+        ASSERT_EQ (built, juce::MemoryBlock (programDump.getRawDataPointer(), (size_t) programDump.size()));
+
         DSI_Program fromEditBuffer, fromProgramDump;
         ASSERT_TRUE (fromEditBuffer.parseDump (dump));
-        ASSERT_TRUE (fromProgramDump.parseDump (asProgramDump (dump, 3, 7)));
+        ASSERT_TRUE (fromProgramDump.parseDump (programDump));
         EXPECT_EQ (fromEditBuffer.data, record);
         EXPECT_EQ (fromProgramDump.data, record);
     }

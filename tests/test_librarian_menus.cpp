@@ -13,6 +13,7 @@
 #include "editor/BankComp.h"
 #include "editor/MainComp.h"
 #include "editor/ProgBar.h"
+#include "librarian/FileMan.h"
 #include "panel/KeyBrd.h"
 #include "panel/KeyPlayClass.h"
 #include "panel/MsgCont.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace
 {
@@ -742,6 +744,74 @@ TEST_F (Transfers, OverlayPictureOverTheBankView)
     EXPECT_EQ (main().getProgressBar()->getBounds(), main().getLocalBounds());
     writePicture (main().createComponentSnapshot (main().getLocalBounds()), "transfer_progress.png");
     main().endTransfer();
+}
+
+// A transmit step, WRITE and the bank-file writer make the same program dump for one slot: the
+// one the synthesizer itself sends.
+TEST_F (Transfers, TransmitWriteAndBankFileMakeTheSameProgramDump)
+{
+    constexpr int bank = 11, slot = 14;
+    auto rec = record (91, "Same Dump");
+    rec[(size_t) ProgramRecord::categoryOffset] = 7; // WRITE keeps categories 0-25
+
+    // Top bits outside the name and category, so the packed headers carry something.
+    for (size_t i = 0; i < rec.size(); i += 3)
+        if (i < (size_t) ProgramRecord::nameOffset || i >= (size_t) (ProgramRecord::nameOffset + ProgramRecord::nameLength))
+            if (i != (size_t) ProgramRecord::categoryOffset)
+                rec[i] = (uint8_t) (rec[i] | 0x80);
+
+    const auto sentBytes = [this]
+    {
+        Bytes out;
+        for (const auto& piece : rig.sent())
+            for (size_t i = 0; i + 1 < piece.size(); i += 3)
+                out.push_back ((uint8_t) std::stoi (piece.substr (i, 2), nullptr, 16));
+        return out;
+    };
+
+    struct Road { const char* name; std::function<Bytes()> run; };
+    const Road roads[] = {
+        { "transmit step", [&]
+          {
+              setStored (bank, slot, rec);
+              rig.sent();
+              main().transmitProgram (bank, bank, slot);
+              return sentBytes();
+          } },
+        { "WRITE", [&]
+          {
+              setStored (bank, slot, record (3));
+              setEditBuffer (rec);
+              device().currentBank = bank;
+              device().currentProgram = slot;
+              main().toggleWriteDialog();
+              gui::deliverPendingMessages();
+              rig.sent();
+              main().writeProgram();
+              gui::deliverPendingMessages();
+              EXPECT_EQ (stored (bank, slot), rec);
+              return sentBytes();
+          } },
+        { "bank file", [&]
+          {
+              setStored (bank, slot, rec);
+              const auto f = file ("same_dump.syx");
+              EXPECT_TRUE (FileMan::writeProgramBankFile (f, *device().getBank (bank), bank));
+              juce::MemoryBlock image;
+              EXPECT_TRUE (f.loadFileAsData (image));
+              EXPECT_EQ (image.getSize(), 16u * DSI_Program::programDumpSize);
+              const auto* at = static_cast<const uint8_t*> (image.getData()) + slot * DSI_Program::programDumpSize;
+              return image.getSize() == 16u * DSI_Program::programDumpSize ? Bytes (at, at + DSI_Program::programDumpSize) : Bytes {};
+          } },
+    };
+
+    const auto expected = programDump (rec, bank, slot);
+    ASSERT_EQ (expected.size(), (size_t) DSI_Program::programDumpSize);
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.name);
+        EXPECT_EQ (road.run(), expected);
+    }
 }
 
 TEST_F (Transfers, TransmitStepsTimingAndTheSynthesizersBanks)
