@@ -1,13 +1,19 @@
 #pragma once
 
-#include "librarian/RecordBuffer.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#if defined (__linux__)
+ #include <sys/mman.h>
+#endif
 
 // A hash of a whole 4096-byte record; four lanes so the multiplies overlap.
 inline uint64_t hashLibraryRecord (const uint8_t* r) noexcept
@@ -32,21 +38,75 @@ inline uint64_t hashLibraryRecord (const uint8_t* r) noexcept
     return out ^ (out >> 32);
 }
 
-// The library's records in library order. Each record sits in a 4096-byte slot of one pool
-// that grows geometrically; the order is a list of slot numbers, so removing a record moves
-// four bytes per later record instead of 4096, and a freed slot takes the next added record.
-// Every record's hash is indexed, so finding an equal record needs no pass over the library.
+// One fixed block of memory for records. On Linux it is mapped on its own and in huge pages:
+// a freed library goes back to the system at once, and filling 16 MiB costs a few page faults
+// instead of four thousand.
+class RecordSlab
+{
+public:
+    explicit RecordSlab (size_t size) : bytes (size)
+    {
+       #if defined (__linux__)
+        void* p = ::mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        block = p == MAP_FAILED ? nullptr : static_cast<uint8_t*> (p);
+        #if defined (MADV_HUGEPAGE)
+        if (block != nullptr)
+            ::madvise (block, size, MADV_HUGEPAGE);
+        #endif
+       #else
+        block = static_cast<uint8_t*> (std::malloc (size));
+       #endif
+
+        if (block == nullptr)
+            throw std::bad_alloc();
+    }
+
+    RecordSlab (RecordSlab&& other) noexcept : block (std::exchange (other.block, nullptr)), bytes (other.bytes) {}
+    RecordSlab& operator= (RecordSlab&& other) noexcept
+    {
+        std::swap (block, other.block);
+        std::swap (bytes, other.bytes);
+        return *this;
+    }
+    RecordSlab (const RecordSlab&) = delete;
+    RecordSlab& operator= (const RecordSlab&) = delete;
+
+    ~RecordSlab()
+    {
+        if (block == nullptr)
+            return;
+
+       #if defined (__linux__)
+        ::munmap (block, bytes);
+       #else
+        std::free (block);
+       #endif
+    }
+
+    uint8_t* data() const noexcept { return block; }
+
+private:
+    uint8_t* block = nullptr;
+    size_t bytes = 0;
+};
+
+// The library's records in library order. Each record sits in a 4096-byte slot of a slab of
+// 4096 slots; a full pool takes one more slab, so growing never moves or remaps what is there.
+// The order is a list of slot numbers, so removing a record moves four bytes per later record
+// instead of 4096, and a freed slot takes the next added record. Every record's hash is
+// indexed, so finding an equal record needs no pass over the library.
 class RecordSlots
 {
 public:
     static constexpr size_t recordBytes = 4096;
+    static constexpr size_t slabSlots = 4096; // 16 MiB
 
     size_t size() const noexcept                    { return order.size(); }
     bool empty() const noexcept                     { return order.empty(); }
-    const uint8_t* operator[] (size_t i) const noexcept { return pool.data() + (size_t) order[i] * recordBytes; }
+    const uint8_t* operator[] (size_t i) const noexcept { return slotBytes (order[i]); }
 
     // Writable bytes of record i: call rehash (i) after changing them.
-    uint8_t* bytesOf (size_t i) noexcept            { return pool.data() + (size_t) order[i] * recordBytes; }
+    uint8_t* bytesOf (size_t i) noexcept            { return slotBytes (order[i]); }
 
     void rehash (size_t i)
     {
@@ -66,15 +126,10 @@ public:
         }
         else
         {
-            slot = (uint32_t) (pool.size() / recordBytes);
-            pool.append (r, recordBytes); // amortised: the pool grows by half its size at a time
-            hashes.push_back (0);
-            order.push_back (slot);
-            index (slot);
-            return;
+            slot = newSlot();
         }
 
-        std::memcpy (pool.data() + (size_t) slot * recordBytes, r, recordBytes);
+        std::memcpy (slotBytes (slot), r, recordBytes);
         order.push_back (slot);
         index (slot);
     }
@@ -108,7 +163,8 @@ public:
 
     void swap (RecordSlots& other) noexcept
     {
-        pool.swap (other.pool);
+        slabs.swap (other.slabs);
+        std::swap (slotCount, other.slotCount);
         order.swap (other.order);
         freeSlots.swap (other.freeSlots);
         hashes.swap (other.hashes);
@@ -116,22 +172,24 @@ public:
     }
 
     // Replaces the library with count records read by read (dest, bytes) -> bool straight into
-    // the pool, indexing each chunk while it is still in the cache. False on a short read; the
+    // the slabs, indexing each chunk while it is still in the cache. False on a short read; the
     // library is then empty.
     template <typename Read>
     bool readInto (size_t count, Read&& read)
     {
         clear();
-        pool.resizeUninitialised (count * recordBytes);
-        hashes.resize (count);
+        hashes.reserve (count);
         bySlotHash.reserve (count);
-        constexpr size_t chunkRecords = 256;
+        constexpr size_t chunkRecords = 256; // divides slabSlots: a chunk never spans two slabs
 
         for (size_t done = 0; done < count;)
         {
             const auto n = std::min (chunkRecords, count - done);
 
-            if (! read (pool.data() + done * recordBytes, n * recordBytes))
+            for (size_t j = 0; j < n; ++j)
+                newSlot();
+
+            if (! read (slotBytes ((uint32_t) done), n * recordBytes))
             {
                 clear();
                 return false;
@@ -168,7 +226,7 @@ public:
         return it == order.end() ? -1 : (int) (it - order.begin());
     }
 
-    // Calls write (bytes, size) -> bool for each run of records lying back to back in the pool,
+    // Calls write (bytes, size) -> bool for each run of records lying back to back in memory,
     // in library order; stops at the first false.
     template <typename Write>
     bool forEachRun (Write&& write) const
@@ -177,10 +235,10 @@ public:
         {
             size_t j = i + 1;
 
-            while (j < order.size() && order[j] == order[j - 1] + 1)
+            while (j < order.size() && order[j] == order[j - 1] + 1 && order[j] % slabSlots != 0)
                 ++j;
 
-            if (! write (pool.data() + (size_t) order[i] * recordBytes, (j - i) * recordBytes))
+            if (! write (slotBytes (order[i]), (j - i) * recordBytes))
                 return false;
 
             i = j;
@@ -190,9 +248,25 @@ public:
     }
 
 private:
+    uint8_t* slotBytes (uint32_t s) const noexcept
+    {
+        return slabs[s / slabSlots].data() + (size_t) (s % slabSlots) * recordBytes;
+    }
+
+    uint32_t newSlot()
+    {
+        if (slotCount % slabSlots == 0)
+        {
+            slabs.emplace_back (slabSlots * recordBytes);
+        }
+
+        hashes.push_back (0);
+        return (uint32_t) slotCount++;
+    }
+
     void index (uint32_t slot)
     {
-        const auto h = hashLibraryRecord (pool.data() + (size_t) slot * recordBytes);
+        const auto h = hashLibraryRecord (slotBytes (slot));
         hashes[slot] = h;
         bySlotHash.emplace (h, slot);
     }
@@ -218,7 +292,7 @@ private:
 
         for (auto it = range.first; it != range.second; ++it)
         {
-            if (std::memcmp (pool.data() + (size_t) it->second * recordBytes, r, recordBytes) == 0)
+            if (std::memcmp (slotBytes (it->second), r, recordBytes) == 0)
             {
                 if (all == nullptr)
                     return it->second;
@@ -237,7 +311,6 @@ private:
     void compact()
     {
         RecordSlots packed;
-        packed.pool.reserve (order.size() * recordBytes);
         packed.order.reserve (order.size());
 
         for (size_t i = 0; i < order.size(); ++i)
@@ -246,7 +319,8 @@ private:
         swap (packed);
     }
 
-    RecordBuffer pool;
+    std::vector<RecordSlab> slabs;
+    size_t slotCount = 0;
     std::vector<uint32_t> order, freeSlots;
     std::vector<uint64_t> hashes; // per slot
     std::unordered_multimap<uint64_t, uint32_t> bySlotHash;
