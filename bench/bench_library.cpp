@@ -359,23 +359,20 @@ ScaleFigures measureScale (const juce::File& folder, int count, int runs)
             open.push_back (now() - t);
             f.residentMB = std::max (f.residentMB, scaleResidentMB());
 
-            juce::MemoryBlock program (DSI_Program::recordSize);
+            // Too quick to time one by one: the mean of each run's whole series.
+            std::vector<juce::MemoryBlock> programs ((size_t) steps, juce::MemoryBlock (DSI_Program::recordSize));
+            for (auto& p : programs)
+                makeRecord (static_cast<uint8_t*> (p.getData()), seed++);
 
-            for (int i = 0; i < steps; ++i)
-            {
-                makeRecord (static_cast<uint8_t*> (program.getData()), seed++);
-                t = now();
-                store.addProgram ("Current", program);
-                storeAdd.push_back (now() - t);
-            }
+            t = now();
+            for (const auto& p : programs)
+                store.addProgram ("Current", p);
+            storeAdd.push_back ((now() - t) / steps);
 
+            t = now();
             for (int i = 0; i < steps; ++i)
-            {
-                const int index = (int) ((juce::int64) store.getNumRecords() * (i + 1) / (steps + 2));
-                t = now();
-                store.removeSelectedRecord (index);
-                storeDelete.push_back (now() - t);
-            }
+                store.removeSelectedRecord ((int) ((juce::int64) store.getNumRecords() * (i + 1) / (steps + 2)));
+            storeDelete.push_back ((now() - t) / steps);
 
             t = now();
             store.writeLibraryFile (folder.getChildFile ("scale.take5_lib"));
@@ -444,7 +441,7 @@ void printScale (const juce::File& folder, int runs)
     const auto large = measureScale (folder, 100000, runs);
     const auto ratio = [] (double a, double b) { return b > 0 ? a / b : 0.0; };
 
-    std::printf ("scale, medians of %d runs (60 adds and 60 deletes per run)\n", runs);
+    std::printf ("scale, medians of %d runs (60 adds and 60 deletes per run; the store's as the mean of each run)\n", runs);
     std::printf ("  %-44s %10s %10s %7s\n", "", "10,000", "100,000", "ratio");
     const auto line = [&] (const char* name, double a, double b, const char* unit)
     {
