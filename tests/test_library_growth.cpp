@@ -150,7 +150,9 @@ TEST_F (LibraryStoreGrowth, LongRunsOfAddsAndDeletesMatchAPlainModel)
                 store.addProgram (libraryRecordName (static_cast<const uint8_t*> (held.getData())), held);
                 ASSERT_EQ (store.getNumRecords(), n);
                 if (store.getFilterMode() == 0)
+                {
                     ASSERT_EQ (store.selectedRecord, first);
+                }
             }
             else if (roll < 96)
             {
