@@ -316,6 +316,146 @@ void measurePresetBank (const juce::File& folder, int runs)
     fxb.deleteFile();
     syx.deleteFile();
 }
+
+// Resident memory of this process in MB (0 where /proc is missing).
+double scaleResidentMB()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+
+    for (const auto& line : juce::StringArray::fromLines (status))
+        if (line.startsWith ("VmRSS:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() / 1024.0;
+
+    return 0.0;
+}
+
+struct ScaleFigures
+{
+    double open = 0, save = 0, storeAdd = 0, storeDelete = 0, pageAdd = 0, pageDelete = 0, residentMB = 0;
+};
+
+// ADD CURRENT and delete as the user does them (the page from OK to the repainted list) and in
+// the store alone, each many times over one library of `count` records, plus opening and saving
+// it and the memory it takes.
+ScaleFigures measureScale (const juce::File& folder, int count, int runs)
+{
+    const auto defaultFile = defaultLibraryPath();
+    writeLibrary (defaultFile, count, 0);
+    ScaleFigures f;
+    std::vector<double> open, save, storeAdd, storeDelete, pageAdd, pageDelete;
+    const int steps = 60;
+
+    MorvikAudioProcessor processor;
+    auto& bank = processor.getDeviceLink().getProgramBank();
+    juce::Image listImage (juce::Image::ARGB, 334, 510, true);
+    int seed = 40000000;
+
+    for (int run = 0; run < runs; ++run)
+    {
+        {
+            LibraryStore store;
+            auto t = now();
+            store.loadDefaultLibrary();
+            open.push_back (now() - t);
+            f.residentMB = std::max (f.residentMB, scaleResidentMB());
+
+            // Too quick to time one by one: the mean of each run's whole series.
+            std::vector<juce::MemoryBlock> programs ((size_t) steps, juce::MemoryBlock (DSI_Program::recordSize));
+            for (auto& p : programs)
+                makeRecord (static_cast<uint8_t*> (p.getData()), seed++);
+
+            t = now();
+            for (const auto& p : programs)
+                store.addProgram ("Current", p);
+            storeAdd.push_back ((now() - t) / steps);
+
+            t = now();
+            for (int i = 0; i < steps; ++i)
+                store.removeSelectedRecord ((int) ((juce::int64) store.getNumRecords() * (i + 1) / (steps + 2)));
+            storeDelete.push_back ((now() - t) / steps);
+
+            t = now();
+            store.writeLibraryFile (folder.getChildFile ("scale.take5_lib"));
+            save.push_back (now() - t);
+
+            // Not the default library's to write.
+            store.clearLibrary();
+        }
+
+        LibClass page (&processor);
+        page.setSize (1000, 528);
+        page.loadDefaultLibrary();
+        auto& list = *page.list;
+        juce::MemoryBlock program (DSI_Program::recordSize);
+
+        for (int i = 0; i < steps; ++i)
+        {
+            makeRecord (static_cast<uint8_t*> (program.getData()), seed++);
+            bank.setEditBufferBytes (program.getData(), DSI_Program::recordSize);
+            auto t = now();
+            page.addCurrentProgram();
+            page.yesPressed (DialogAddCurrent, 0);
+            {
+                juce::Graphics g (listImage);
+                list.paintEntireComponent (g, true);
+            }
+            pageAdd.push_back (now() - t);
+        }
+
+        for (int i = 0; i < steps; ++i)
+        {
+            list.selectRow ((int) ((juce::int64) list.getRowCount() * (i + 1) / (steps + 2)));
+            auto t = now();
+            page.deleteSelected();
+            page.yesPressed (DialogDelete, 0);
+            {
+                juce::Graphics g (listImage);
+                list.paintEntireComponent (g, true);
+            }
+            pageDelete.push_back (now() - t);
+        }
+
+        if (list.store.getNumRecords() != count)
+        {
+            std::printf ("  scale: %d records after as many adds as deletes, not %d\n", list.store.getNumRecords(), count);
+            std::exit (1);
+        }
+
+        list.clearLibrary();
+    }
+
+    f.open = median (open);
+    f.save = median (save);
+    f.storeAdd = median (storeAdd);
+    f.storeDelete = median (storeDelete);
+    f.pageAdd = median (pageAdd);
+    f.pageDelete = median (pageDelete);
+    folder.getChildFile ("scale.take5_lib").deleteFile();
+    defaultFile.deleteFile();
+    return f;
+}
+
+void printScale (const juce::File& folder, int runs)
+{
+    const auto small = measureScale (folder, 10000, runs);
+    const auto large = measureScale (folder, 100000, runs);
+    const auto ratio = [] (double a, double b) { return b > 0 ? a / b : 0.0; };
+
+    std::printf ("scale, medians of %d runs (60 adds and 60 deletes per run; the store's as the mean of each run)\n", runs);
+    std::printf ("  %-44s %10s %10s %7s\n", "", "10,000", "100,000", "ratio");
+    const auto line = [&] (const char* name, double a, double b, const char* unit)
+    {
+        std::printf ("  %-44s %7.3f %s %7.3f %s %6.2fx%s\n", name, a, unit, b, unit, ratio (b, a), ratio (b, a) <= 2.0 ? "" : "  (over 2x)");
+    };
+    line ("ADD CURRENT, page: OK to repainted list", small.pageAdd, large.pageAdd, "ms");
+    line ("delete, page: OK to repainted list", small.pageDelete, large.pageDelete, "ms");
+    line ("ADD CURRENT, store alone", small.storeAdd * 1000.0, large.storeAdd * 1000.0, "us");
+    line ("delete, store alone", small.storeDelete * 1000.0, large.storeDelete * 1000.0, "us");
+    std::printf ("  %-44s %7.1f ms %7.1f ms   (target under 2000 ms at 100,000)\n", "open the default library", small.open, large.open);
+    std::printf ("  %-44s %7.1f ms %7.1f ms\n", "save (atomic write, synced)", small.save, large.save);
+    std::printf ("  %-44s %7.0f MB %7.0f MB   (library file %.0f MB at 100,000)\n", "resident memory after opening", small.residentMB,
+                 large.residentMB, (26.0 + 100000.0 * DSI_Program::recordSize) / 1.0e6);
+}
 }
 
 int main (int argc, char** argv)
@@ -334,5 +474,6 @@ int main (int argc, char** argv)
     measurePage (10000, runs);
     measurePage (100000, runs);
     measurePresetBank (settings.folder, runs);
+    printScale (settings.folder, runs);
     return 0;
 }

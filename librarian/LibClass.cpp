@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "core/PluginState.h"
 #include "core/ValueTexts.h"
+#include "devicelink/DeviceEvent.h"
 #include "panel/TextInputCont.h"
 #include "panel/VyrBut.h"
 
@@ -172,7 +173,18 @@ void LibClass::applySelected()
     if (! list->hasSelectedRecord())
         return;
 
-    if (processor != nullptr)
+    if (processor != nullptr && addingCurrent)
+    {
+        // ADD CURRENT stored the program being edited: the edit buffer takes the name and
+        // category it was stored under, and no preset slot is written behind the user's back.
+        auto& device = processor->getDeviceLink();
+        {
+            const juce::ScopedLock sl (device.deviceLock);
+            device.getProgramBank().setEditBufferBytes (list->store.record (list->getSelectedRecord()), LibraryStore::recordSize);
+        }
+        device.postEvent (EventEditBufferLoaded);
+    }
+    else if (processor != nullptr)
     {
         juce::MemoryBlock block;
         appendStringBytes (programStateHeader(), block);

@@ -121,6 +121,7 @@ private:
     void importFromBank (Bank_Program& bank, int count);
 
     std::function<void (bool)> pendingReplace;
+    bool addingCurrent = false; // while ADD CURRENT selects the row it added
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)
 };

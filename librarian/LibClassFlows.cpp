@@ -116,6 +116,8 @@ void LibClass::importDecision()
 void LibClass::commitImport (bool append)
 {
     showRefusal (list->commitImport (append));
+    // The page never commits an import twice: its copy of the records goes now, not at the next import.
+    list->store.releaseImport();
     updateButtons();
 }
 
@@ -179,8 +181,7 @@ void LibClass::addCurrentProgram()
     const auto record = bank.getEditBufferBlock();
     const auto& store = list->store;
 
-    if (store.getNumRecords() > 0
-        && LibraryStore::containsRecord (store.record (0), (size_t) store.getNumRecords(), static_cast<const uint8_t*> (record.getData())))
+    if (store.holdsRecord (static_cast<const uint8_t*> (record.getData())))
     {
         askQuestion (name + " Program already exists in the library.", {}, {}, "OK", DialogNotice, 0);
         return;
@@ -201,10 +202,12 @@ void LibClass::storeCurrentProgram (const juce::String& name, int category)
 
     auto& store = list->store;
     const bool full = store.getNumRecords() >= store.getRecordLimit()
-                      && ! LibraryStore::containsRecord (store.record (0), (size_t) store.getNumRecords(),
-                                                         static_cast<const uint8_t*> (copy.getData()));
+                      && ! store.holdsRecord (static_cast<const uint8_t*> (copy.getData()));
 
-    list->addProgram (name.isEmpty() ? juce::String ("Untitled") : name, copy);
+    {
+        const juce::ScopedValueSetter<bool> adding (addingCurrent, true);
+        list->addProgram (name.isEmpty() ? juce::String ("Untitled") : name, copy);
+    }
 
     if (full)
         showRefusal (FileRefusal::libraryFull);

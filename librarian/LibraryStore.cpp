@@ -16,17 +16,7 @@ constexpr size_t recordBytes = (size_t) LibraryStore::recordSize;
 
 uint64_t hashRecord (const uint8_t* r) noexcept
 {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-
-    for (size_t i = 0; i < recordBytes; i += 8)
-    {
-        uint64_t w;
-        std::memcpy (&w, r + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-
-    return h;
+    return hashLibraryRecord (r);
 }
 
 bool sameRecord (const uint8_t* a, const uint8_t* b) noexcept
@@ -94,7 +84,7 @@ LibraryStore::~LibraryStore()
 //==============================================================================
 const uint8_t* LibraryStore::record (int index) const noexcept
 {
-    return index >= 0 && index < getNumRecords() ? library.data() + (size_t) index * recordBytes : nullptr;
+    return index >= 0 && index < getNumRecords() ? library[(size_t) index] : nullptr;
 }
 
 const uint8_t* LibraryStore::importedRecord (int index) const noexcept
@@ -136,6 +126,11 @@ bool LibraryStore::containsRecord (const uint8_t* records, size_t count, const u
     return false;
 }
 
+int LibraryStore::findRecord (const uint8_t* r) const
+{
+    return library.find (r);
+}
+
 FileRefusal LibraryStore::commitImport (bool append)
 {
     const int imported = getNumImported();
@@ -148,10 +143,11 @@ FileRefusal LibraryStore::commitImport (bool append)
 
     const auto first = append ? (size_t) getNumRecords() : 0;
 
-    if (append)
-        library.append (importBlock.data(), importBlock.size());
-    else
-        library = importBlock;
+    // A replaced library goes before its successor is built: never two libraries at once.
+    if (! append)
+        library.clear();
+
+    library.appendMany (importBlock.data(), (size_t) imported);
 
     appendCategories (first);
 
@@ -296,25 +292,29 @@ int LibraryStore::addProgram (const juce::String& name, const juce::MemoryBlock&
     converter.setName (name);
     const auto* r = reinterpret_cast<const uint8_t*> (converter.data.getRawDataPointer());
 
-    int index = -1;
+    int index = library.find (r);
     const int n = getNumRecords();
-
-    for (int i = 0; i < n && index < 0; ++i)
-        if (containsRecord (library.data() + (size_t) i * recordBytes, 1, r))
-            index = i;
 
     if (index < 0)
     {
         if (n >= limit)
             return -1;
 
-        appendRecord (library, r);
+        library.append (r);
         appendCategories ((size_t) n);
         changed = true;
         index = n;
+        rowsAfterAppend (index);
+    }
+    else if (filterMode == 1 && rowsCategory != filterCategory)
+    {
+        rebuildRows (filterMode);
+    }
+    else
+    {
+        clearSelection();
     }
 
-    rebuildRows (filterMode);
     const int row = findShownRow (index);
 
     if (row >= 0)
@@ -331,10 +331,11 @@ bool LibraryStore::removeSelectedRecord (int index)
     if (index < 0 || index >= getNumRecords())
         return false;
 
-    library.erase ((size_t) index * recordBytes, recordBytes);
+    const auto category = categoryOf[(size_t) index];
+    library.remove ((size_t) index);
     categoryOf.erase (categoryOf.begin() + index);
     changed = true;
-    rebuildRows (filterMode);
+    rowsAfterRemove (index, category);
     return true;
 }
 
@@ -360,7 +361,8 @@ void LibraryStore::setLibraryRecordName (int index, const juce::String& name)
     if (index < 0 || index >= getNumRecords())
         return;
 
-    ::setLibraryRecordName (library.data() + (size_t) index * recordBytes, name);
+    ::setLibraryRecordName (library.bytesOf ((size_t) index), name);
+    library.rehash ((size_t) index);
     changed = true;
 }
 
@@ -375,8 +377,17 @@ void LibraryStore::setRecordCategory (int index, int category)
     if (index < 0 || index >= getNumRecords() || category < 0 || category > 255)
         return;
 
-    library[(size_t) index * recordBytes + ProgramRecord::categoryOffset] = (uint8_t) category;
-    categoryOf[(size_t) index] = (uint8_t) category;
+    library.bytesOf ((size_t) index)[ProgramRecord::categoryOffset] = (uint8_t) category;
+    library.rehash ((size_t) index);
+
+    // The counts follow at once; filtered rows wait for the next rebuild.
+    auto& old = categoryOf[(size_t) index];
+    if (old < categoryCount)
+        --counts[old];
+    if (category < categoryCount)
+        ++counts[(size_t) category];
+    old = (uint8_t) category;
+    rowsCategory = -1;
     changed = true;
 }
 
@@ -390,8 +401,8 @@ void LibraryStore::setFilterCategory (int category)
 void LibraryStore::rebuildRows (int mode)
 {
     filterMode = mode == 1 ? 1 : 0;
-    selectedRow = -1;
-    selectedRecord = -1;
+    rowsCategory = filterCategory;
+    clearSelection();
     shownRows.clear();
 
     const int n = getNumRecords();
@@ -412,14 +423,55 @@ void LibraryStore::recountCategories()
             ++counts[(size_t) c];
 }
 
+void LibraryStore::rowsAfterAppend (int index)
+{
+    // Rows built for another category than the one now chosen: build them again.
+    if (filterMode == 1 && rowsCategory != filterCategory)
+        return rebuildRows (filterMode);
+
+    clearSelection();
+    const auto c = categoryOf[(size_t) index];
+
+    if (filterMode == 0 || c == filterCategory)
+        shownRows.push_back (index);
+
+    if (c < categoryCount)
+        ++counts[c];
+}
+
+void LibraryStore::rowsAfterRemove (int index, uint8_t category)
+{
+    if (filterMode == 1 && rowsCategory != filterCategory)
+        return rebuildRows (filterMode);
+
+    clearSelection();
+
+    if (filterMode == 0)
+    {
+        // Every index shown: the rows are 0..N-1 again after the last one goes.
+        shownRows.pop_back();
+    }
+    else
+    {
+        const auto at = std::lower_bound (shownRows.begin(), shownRows.end(), index);
+        auto later = at != shownRows.end() && *at == index ? shownRows.erase (at) : at;
+
+        for (; later != shownRows.end(); ++later)
+            --*later;
+    }
+
+    if (category < categoryCount)
+        --counts[category];
+}
+
 void LibraryStore::appendCategories (size_t firstRecord)
 {
-    const size_t n = library.size() / recordBytes;
+    const size_t n = library.size();
     categoryOf.resize (firstRecord);
     categoryOf.reserve (n);
 
     for (size_t i = firstRecord; i < n; ++i)
-        categoryOf.push_back (library[i * recordBytes + ProgramRecord::categoryOffset]);
+        categoryOf.push_back (library[i][ProgramRecord::categoryOffset]);
 }
 
 int LibraryStore::getCategoryCount (int category) const noexcept
@@ -441,10 +493,17 @@ juce::MemoryBlock LibraryStore::buildLibraryImage() const
     if (library.empty())
         return image;
 
-    image.setSize (library.size() + 2 * markerSize);
+    const auto bytes = library.size() * recordBytes;
+    image.setSize (bytes + 2 * markerSize);
     image.copyFrom (headMarker, 0, markerSize);
-    image.copyFrom (library.data(), markerSize, library.size());
-    image.copyFrom (tailMarker, markerSize + library.size(), markerSize);
+    size_t at = markerSize;
+    library.forEachRun ([&image, &at] (const uint8_t* run, size_t size)
+    {
+        image.copyFrom (run, (int) at, size);
+        at += size;
+        return true;
+    });
+    image.copyFrom (tailMarker, (int) (markerSize + bytes), markerSize);
     return image;
 }
 
@@ -456,7 +515,7 @@ bool LibraryStore::writeLibraryFile (const juce::File& file) const
     return replaceFileAtomically (file, [this] (juce::OutputStream& out)
     {
         return out.write (headMarker, markerSize)
-            && out.write (library.data(), library.size())
+            && library.forEachRun ([&out] (const uint8_t* run, size_t size) { return out.write (run, size); })
             && out.write (tailMarker, markerSize);
     });
 }
@@ -495,9 +554,9 @@ FileRefusal LibraryStore::loadDefaultLibrary()
 
         if (count > 0)
         {
-            RecordBuffer records;
+            RecordSlots records;
 
-            if (! readRecordsFrom (in, count, records, false))
+            if (! records.readInto ((size_t) count, [&in] (uint8_t* dest, size_t bytes) { return readFully (in, dest, bytes); }))
                 return FileRefusal::unreadable;
 
             library.swap (records);

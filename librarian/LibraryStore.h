@@ -2,6 +2,7 @@
 
 #include "librarian/FileMan.h"
 #include "librarian/RecordBuffer.h"
+#include "librarian/RecordSlots.h"
 #include "platform/AtomicFile.h"
 #include <juce_core/juce_core.h>
 #include <array>
@@ -34,7 +35,7 @@ public:
 
     //==========================================================================
     // Records
-    int getNumRecords() const noexcept         { return (int) (library.size() / recordSize); }
+    int getNumRecords() const noexcept         { return (int) library.size(); }
     const uint8_t* record (int index) const noexcept;
     int getNumImported() const noexcept        { return (int) (importBlock.size() / recordSize); }
     int getRecordLimit() const noexcept        { return limit; }
@@ -49,9 +50,17 @@ public:
     // and name bytes reject early.
     static bool containsRecord (const uint8_t* records, size_t count, const uint8_t* record) noexcept;
 
+    // The library index of the first record equal to record, -1 for none; no pass over the
+    // library (its records are indexed by hash).
+    int findRecord (const uint8_t* record) const;
+    bool holdsRecord (const uint8_t* record) const { return library.contains (record); }
+
     // Appends the import block to the library, or replaces the library with it; refused whole
     // (libraryFull) past the record limit. Nothing happens while the import block is empty.
     FileRefusal commitImport (bool append);
+
+    // Empties the import block and gives its memory back.
+    void releaseImport()                       { RecordBuffer none; importBlock.swap (none); }
 
     // Imports count programs of a bank (0 past its data). lock, when given, is held for each
     // 4096-byte copy only: the device banks and the Program Bank are stored into elsewhere.
@@ -120,11 +129,19 @@ private:
 
     void appendCategories (size_t firstRecord);
 
-    RecordBuffer library, importBlock;
+    // Rows and counts after one record was appended or removed, as rebuildRows (filterMode)
+    // would leave them, without a pass over the library.
+    void rowsAfterAppend (int index);
+    void rowsAfterRemove (int index, uint8_t category);
+    void clearSelection() noexcept             { selectedRow = -1; selectedRecord = -1; }
+
+    RecordSlots library;
+    RecordBuffer importBlock;
     std::vector<uint8_t> categoryOf; // byte 215 of each library record, so rows skip the records
     std::vector<int> shownRows;
     std::array<int, categoryCount> counts {};
     int filterMode = 0, filterCategory = 0;
+    int rowsCategory = -1; // the filter category the shown rows were built for
     const int limit;
     bool changed = false;
 

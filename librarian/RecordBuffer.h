@@ -8,9 +8,12 @@
 #include <new>
 #include <utility>
 
-// One growable block of bytes with 64-bit sizes. It grows geometrically through realloc, which
-// for large blocks remaps pages instead of copying them, so appending to a library of hundreds
-// of megabytes does not copy it.
+#if defined (__linux__)
+ #include <sys/mman.h>
+#endif
+
+// One growable block of bytes with 64-bit sizes. It grows geometrically through realloc; the
+// library's records live in fixed slabs of these (RecordSlots), so a large one is never grown.
 class RecordBuffer
 {
 public:
@@ -40,6 +43,14 @@ public:
         if (wanted <= capacity)
             return;
 
+        // Nothing to keep: a fresh block, since remapping one in huge pages splits them all.
+        if (used == 0)
+        {
+            std::free (bytes);
+            bytes = nullptr;
+            capacity = 0;
+        }
+
         auto* grown = static_cast<uint8_t*> (std::realloc (bytes, wanted));
 
         if (grown == nullptr)
@@ -47,6 +58,7 @@ public:
 
         bytes = grown;
         capacity = wanted;
+        adviseHugePages();
     }
 
     // New bytes are left as they are: callers fill them.
@@ -92,6 +104,25 @@ public:
     }
 
 private:
+    // A library of hundreds of megabytes in 4 KiB pages costs a page fault per record when it is
+    // first filled, which on some machines is most of the time spent opening it: ask for 2 MiB
+    // pages for the aligned middle of large blocks.
+    void adviseHugePages() noexcept
+    {
+       #if defined (__linux__) && defined (MADV_HUGEPAGE)
+        constexpr size_t huge = (size_t) 1 << 21;
+
+        if (capacity < 4 * huge)
+            return;
+
+        const auto start = (reinterpret_cast<uintptr_t> (bytes) + huge - 1) & ~(uintptr_t) (huge - 1);
+        const auto end = (reinterpret_cast<uintptr_t> (bytes) + capacity) & ~(uintptr_t) (huge - 1);
+
+        if (end > start)
+            ::madvise (reinterpret_cast<void*> (start), end - start, MADV_HUGEPAGE);
+       #endif
+    }
+
     uint8_t* bytes = nullptr;
     size_t used = 0, capacity = 0;
 };

@@ -388,7 +388,8 @@ TEST_F (LibraryPage, AddCurrentRenameAndCategories)
     EXPECT_FALSE (page->isOverlayShown());
     EXPECT_EQ (store().getNumRecords(), 1);
 
-    // Added under the dialog's name and category, which the current preset and edit buffer take.
+    // Added under the dialog's name and category, which the edit buffer takes; no preset changes.
+    const auto presetTwo = bank.getProgramBytes (2);
     struct Add { const char* typed; int category; const char* stored; };
     for (const auto& a : { Add { "", 5, "Untitled" }, Add { "Glass Pad", 2, "Glass Pad" } })
     {
@@ -406,7 +407,7 @@ TEST_F (LibraryPage, AddCurrentRenameAndCategories)
         EXPECT_EQ (store().getRecordCategory (last), a.category);
         EXPECT_EQ (bank.getEditBufferName().trimEnd(), a.stored);
         EXPECT_EQ (bank.getEditBufferCategory(), a.category);
-        EXPECT_EQ (bank.getProgramName (2), a.stored);
+        EXPECT_EQ (bank.getProgramBytes (2), presetTwo);
         EXPECT_FALSE (page->isOverlayShown());
     }
 

@@ -40,7 +40,11 @@ juce::MemoryBlock blockOf (const uint8_t* bytes, int count = 1)
 
 juce::MemoryBlock libraryBlock (const LibraryStore& store)
 {
-    return store.getNumRecords() == 0 ? juce::MemoryBlock() : blockOf (store.record (0), store.getNumRecords());
+    // Records are not back to back in memory once one was removed: gather them one by one.
+    juce::MemoryBlock block;
+    for (int i = 0; i < store.getNumRecords(); ++i)
+        block.append (store.record (i), RecordSize);
+    return block;
 }
 
 juce::MemoryBlock importBlock (const LibraryStore& store)

@@ -8,6 +8,8 @@
 #include "core/PluginState.h"
 #include "core/ProgramRecord.h"
 #include "devicelink/DeviceEvent.h"
+#include "editor/AppBar.h"
+#include "editor/EditorPanel.h"
 #include "editor/MainComp.h"
 #include "librarian/LibClass.h"
 #include "librarian/Lib_Manager_Win.h"
@@ -725,6 +727,57 @@ TEST_F (LibraryWindow, UpAndDownStepThePresetListWhileItsPageShows)
     main->keyCommand (110, 30, false, false, false, false);
     main->keyCommand (110, 30, false, false, false, false);
     EXPECT_EQ (rig.processor->getCurrentProgram(), 2);
+}
+
+// The user's steps: the menu bar's tool button opens PRESET BANK with SET CURRENT ("Replace: 1"),
+// LIBRARY, ADD CURRENT, OK, back to PRESET BANK, CANCEL. No preset may change on the way.
+TEST_F (LibraryWindow, AddCurrentThenSetCurrentCancelKeepsEveryPreset)
+{
+    auto& presets = rig.processor->getDeviceLink().getProgramBank();
+    rig.processor->setCurrentProgram (0);
+    const auto edited = makeRecord (7777, 4, "Edited Sound");
+    presets.setEditBufferBytes (edited.getData(), PresetRecordBytes);
+    std::vector<juce::MemoryBlock> before;
+    for (int i = 0; i < 128; ++i)
+        before.push_back (presets.getProgramBytes (i));
+
+    auto& link = rig.processor->getDeviceLink();
+    link.setSettingsInt (20, 1000);
+    link.setSettingsInt (24, 560);
+    link.splashShown = true;
+    window.reset();
+    editor = std::make_unique<MorvikAudioProcessorEditor> (*rig.processor);
+    gui::deliverPendingMessages();
+    auto* main = editor->getMainComp();
+    gui::Mouse tool (*main->getEditorPanel()->getMenuBar().toolButton);
+    tool.press (10, 10);
+    tool.release (10, 10);
+    gui::deliverPendingMessages();
+    auto& c = *main->getLibraryWindow()->content;
+    auto& bankPage = *c.getPresetBankPage();
+    ASSERT_TRUE (bankPage.isSetCurrentShown());
+    EXPECT_EQ (bankPage.setCurrent->targetPreset, 0);
+
+    gui::Mouse (c.getTab (1)).press (5, 5);
+    auto& library = *c.getLibraryPage();
+    gui::Mouse (library.getButton (LibButtonAddCurrent)).press (5, 5);
+    ASSERT_TRUE (library.isOverlayShown());
+    gui::Mouse (*library.overlay->okButton).press (5, 5);
+    gui::deliverPendingMessages();
+    ASSERT_EQ (library.list->store.getNumRecords(), 1);
+    EXPECT_EQ (library.list->store.libraryRecordName (0).trimEnd(), "Edited Sound");
+    // The dialog's "Replace: 1" is only a proposal: adding to the library must not act on it.
+    EXPECT_EQ (presets.getProgramBytes (0), before[0]) << "after ADD CURRENT";
+    EXPECT_EQ (presets.getEditBufferBlock(), juce::MemoryBlock (library.list->store.record (0), (size_t) PresetRecordBytes));
+
+    gui::Mouse (c.getTab (0)).press (5, 5);
+    ASSERT_TRUE (bankPage.isSetCurrentShown());
+    gui::Mouse (*bankPage.setCurrent->cancelButton).press (5, 5);
+    gui::deliverPendingMessages();
+
+    EXPECT_FALSE (bankPage.isSetCurrentShown());
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ (presets.getProgramBytes (i), before[(size_t) i]) << "preset " << i;
 }
 
 TEST_F (LibraryWindow, EscapeCloseBoxDoneAndDoubleClickSendTheCloseCode)
