@@ -99,7 +99,13 @@ struct DefaultSave
     bool known = false;
     FileStamp stamp;
     juce::String failure;
+    FileLock lock; // taken when the write was handed over, when it was free then
 };
+
+juce::File lockFileBeside (const juce::File& file)
+{
+    return file.getSiblingFile ("." + file.getFileName() + ".lock");
+}
 
 bool writeLibraryImage (const juce::File& file, const RecordBuffer& records)
 {
@@ -117,7 +123,11 @@ bool writeDefault (DefaultSave& save)
 {
     const auto& file = save.file;
     file.getParentDirectory().createDirectory();
-    const FileLock lock (defaultLibraryLockFile());
+    auto lock = std::move (save.lock);
+
+    if (! lock.isLocked())
+        lock = FileLock (lockFileBeside (file));
+
     removeStaleTemporaries (file);
 
     const bool ours = save.known && getFileStamp (file) == save.stamp;
@@ -769,6 +779,8 @@ void LibraryStore::saveDefaultLibraryInBackground()
     save.known = defaultKnown;
     save.stamp = defaultStamp;
     save.records.swap (library);
+    // Held from here, so a load by another instance waits for this write; never waited for.
+    save.lock = FileLock (lockFileBeside (file), false);
     DefaultLibraryWriter::get().submit (std::move (save));
 
     ownsDefault = false;
@@ -816,6 +828,6 @@ juce::File defaultLibraryPath()
 
 juce::File defaultLibraryLockFile()
 {
-    const auto folder = getSettingsFolder();
-    return folder.getFullPathName().isEmpty() ? juce::File() : folder.getChildFile (".default_Lib.take5_lib.lock");
+    const auto file = defaultLibraryPath();
+    return file == juce::File() ? juce::File() : lockFileBeside (file);
 }

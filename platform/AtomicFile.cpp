@@ -32,7 +32,7 @@ int lockExclusive (int fd, bool wait)
 #endif
 }
 
-FileLock::FileLock (const juce::File& lockFile)
+FileLock::FileLock (const juce::File& lockFile, bool wait)
 {
    #if MORVIK_FILE_LOCKS
     if (lockFile.getFullPathName().isEmpty())
@@ -40,13 +40,13 @@ FileLock::FileLock (const juce::File& lockFile)
 
     fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
 
-    if (fd >= 0 && lockExclusive (fd, true) != 0)
+    if (fd >= 0 && lockExclusive (fd, wait) != 0)
     {
         ::close (fd);
         fd = -1;
     }
    #else
-    juce::ignoreUnused (lockFile);
+    juce::ignoreUnused (lockFile, wait);
    #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <functional>
+#include <utility>
 
 // Writes the bytes to a temporary file in the target's folder (creating missing folders),
 // flushes it to disk and renames it over the target, so a failed or interrupted write leaves
@@ -24,8 +25,14 @@ int removeStaleTemporaries (const juce::File& target);
 class FileLock
 {
 public:
-    explicit FileLock (const juce::File& lockFile);
+    FileLock() = default;
+    // Waits for the lock, or with wait false gives up at once when another holder has it.
+    explicit FileLock (const juce::File& lockFile, bool wait = true);
     ~FileLock();
+
+    // The lock may move to another thread: it belongs to the descriptor, not to a thread.
+    FileLock (FileLock&& other) noexcept : fd (std::exchange (other.fd, -1)) {}
+    FileLock& operator= (FileLock&& other) noexcept { std::swap (fd, other.fd); return *this; }
 
     bool isLocked() const noexcept { return fd >= 0; }
 
