@@ -190,6 +190,10 @@ public:
         // The queue is written out first: closing the host never drops a library.
         if (worker.joinable())
             worker.join();
+
+        // The last save point for libraries whose write failed and that were not opened again.
+        for (auto& save : unsaved)
+            writeDefault (save);
     }
 
     void submit (DefaultSave&& save)

@@ -4,6 +4,8 @@
 #include "platform/SettingsFolder.h"
 #include "support/FileTestSupport.h"
 #include <chrono>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 namespace
@@ -232,37 +234,66 @@ TEST_F (DefaultLibrarySaves, KilledWritesLeaveNoTemporaries)
 TEST_F (DefaultLibrarySaves, FailedSaveNamesTheFileAndKeepsTheChange)
 {
     const auto file = defaultLibraryPath();
-    saveTestWrite (file, saveTestImage ({ filetest::makeRecord (1, 1, "Base") }));
+    std::unique_ptr<filetest::ScopedReadOnlyFolder> readOnly;
+    rlimit previousLimit {};
+    auto previousHandler = SIG_DFL;
 
-    auto readOnly = std::make_unique<filetest::ScopedReadOnlyFolder> (getSettingsFolder());
-    if (! readOnly->blocks())
-        GTEST_SKIP() << "no way to make a folder read-only here";
+    struct Case { const char* name; std::function<bool()> block; std::function<void()> unblock; };
+    const Case cases[] = {
+        { "read-only folder",
+          [&] { readOnly = std::make_unique<filetest::ScopedReadOnlyFolder> (getSettingsFolder()); return readOnly->blocks(); },
+          [&] { readOnly.reset(); } },
+        { "full disk", // no file of this process may grow past 8 KiB
+          [&]
+          {
+              previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+              getrlimit (RLIMIT_FSIZE, &previousLimit);
+              auto capped = previousLimit;
+              capped.rlim_cur = 8192;
+              return setrlimit (RLIMIT_FSIZE, &capped) == 0;
+          },
+          [&] { setrlimit (RLIMIT_FSIZE, &previousLimit); std::signal (SIGXFSZ, previousHandler); } },
+    };
+
+    for (const auto& c : cases)
     {
-        LibraryStore store;
-        store.loadDefaultLibrary();
-        store.addProgram ("Kept", filetest::makeRecord (2));
-        EXPECT_FALSE (store.saveDefaultLibrary());
-        EXPECT_TRUE (store.getSaveFailure().contains (file.getFullPathName())) << store.getSaveFailure();
-        EXPECT_TRUE (store.hasChanged());
+        SCOPED_TRACE (c.name);
+        SetUp();
+        saveTestWrite (file, saveTestImage ({ filetest::makeRecord (1, 1, "Base") }));
+
+        if (! c.block())
+        {
+            c.unblock();
+            continue; // this machine cannot refuse the write
+        }
+
+        {
+            LibraryStore store;
+            store.loadDefaultLibrary();
+            store.addProgram ("Kept", filetest::makeRecord (2));
+            EXPECT_FALSE (store.saveDefaultLibrary());
+            EXPECT_TRUE (store.getSaveFailure().contains ("Could not write " + file.getFullPathName())) << store.getSaveFailure();
+            EXPECT_TRUE (store.hasChanged());
+            store.addProgram ("Later", filetest::makeRecord (3));
+        } // gone while the write is still refused: its change stays in this process
+        c.unblock();
         EXPECT_EQ (saveTestNames (file), (juce::StringArray { "Base" }));
-        store.addProgram ("Later", filetest::makeRecord (3));
-    } // gone while the folder still refuses: its change stays in this process
-    readOnly.reset();
-    EXPECT_EQ (saveTestNames (file), (juce::StringArray { "Base" }));
+        EXPECT_TRUE (getSettingsFolder().findChildFiles (juce::File::findFiles, false, ".default_Lib.take5_lib.tmp-*").isEmpty());
 
-    // Destroyed with the folder writable again: the kept library is written here.
-    {
-        LibraryStore reopened;
-        ASSERT_EQ (reopened.loadDefaultLibrary(), FileRefusal::none);
-        EXPECT_TRUE (reopened.hasChanged());
-        EXPECT_EQ (reopened.getNumRecords(), 3);
-        EXPECT_TRUE (reopened.getSaveFailure().contains (file.getFullPathName()));
+        // The next load gives the kept library back, changed; its end writes it.
+        {
+            LibraryStore reopened;
+            ASSERT_EQ (reopened.loadDefaultLibrary(), FileRefusal::none);
+            EXPECT_TRUE (reopened.hasChanged());
+            EXPECT_EQ (reopened.getNumRecords(), 3);
+            EXPECT_TRUE (reopened.getSaveFailure().contains (file.getFullPathName()));
+        }
+        EXPECT_EQ (saveTestNames (file), (juce::StringArray { "Base", "Kept", "Later" }));
+        EXPECT_FALSE (saveTestAside (1).exists());
+
+        LibraryStore check;
+        check.loadDefaultLibrary();
+        EXPECT_FALSE (check.hasChanged());
+        EXPECT_TRUE (check.getSaveFailure().isEmpty());
     }
-    EXPECT_EQ (saveTestNames (file), (juce::StringArray { "Base", "Kept", "Later" }));
-    EXPECT_FALSE (saveTestAside (1).exists());
-
-    LibraryStore check;
-    check.loadDefaultLibrary();
-    EXPECT_FALSE (check.hasChanged());
-    EXPECT_TRUE (check.getSaveFailure().isEmpty());
 }
