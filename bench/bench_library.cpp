@@ -250,8 +250,7 @@ void measureClosingWrite (int count, int runs)
 {
     const auto defaultFile = defaultLibraryPath();
     writeLibrary (defaultFile, count, 0);
-    std::printf ("closing with a changed library, %d records, %d runs
-", count, runs);
+    std::printf ("closing with a changed library, %d records, %d runs\n", count, runs);
 
     Row close { "close the page (message thread, target < 50 ms)", {} };
     Row reopen { "close and reopen at once (waits for the write, reads)", {} };
