@@ -11,11 +11,12 @@ namespace
 {
 juce::MemoryBlock writerThreadsRecords (int count, int firstSeed)
 {
-    juce::MemoryBlock block;
+    // Sized once: growing it record by record is quadratic under the address sanitizer.
+    juce::MemoryBlock block ((size_t) count * LibraryStore::recordSize);
     for (int i = 0; i < count; ++i)
     {
         const auto r = filetest::makeRecord (firstSeed + i);
-        block.append (r.getData(), r.getSize());
+        block.copyFrom (r.getData(), i * LibraryStore::recordSize, r.getSize());
     }
     return block;
 }
