@@ -196,8 +196,8 @@ TEST_F (DefaultLibrarySaves, KilledWritesLeaveNoTemporaries)
     const Case cases[] = {
         { "library load", file, [] { LibraryStore s; s.loadDefaultLibrary(); } },
         { "library save", file, [&] { saver.addProgram ("X", filetest::makeRecord (2)); ASSERT_TRUE (saver.saveDefaultLibrary()); } },
-        { "other file's write", folder.getChildFile ("TAKE5_plugst.dat"),
-          [&] { ASSERT_TRUE (replaceFileAtomically (folder.getChildFile ("TAKE5_plugst.dat"), "abc", 3)); } },
+        { "another file's write", folder.getChildFile ("saveTestOther.dat"),
+          [&] { ASSERT_TRUE (replaceFileAtomically (folder.getChildFile ("saveTestOther.dat"), "abc", 3)); } },
     };
 
     for (const auto& c : cases)
@@ -227,6 +227,8 @@ TEST_F (DefaultLibrarySaves, KilledWritesLeaveNoTemporaries)
         temp (c.target, "young").deleteFile();
         unrelated.deleteFile();
     }
+
+    folder.getChildFile ("saveTestOther.dat").deleteFile();
 }
 
 // A save that cannot write says which file, reports nothing as saved, and keeps the change: the
