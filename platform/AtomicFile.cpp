@@ -77,7 +77,8 @@ int removeStaleTemporaries (const juce::File& target)
         if (fd < 0)
             continue;
 
-        const bool unowned = lockExclusive (fd, false) == 0;
+        // A write that renamed it meanwhile leaves nothing to remove.
+        const bool unowned = lockExclusive (fd, false) == 0 && temp.existsAsFile();
         const bool stale = unowned && (temp.getSize() > 0
                                        || temp.getLastModificationTime() < juce::Time::getCurrentTime() - juce::RelativeTime::seconds (10));
 
