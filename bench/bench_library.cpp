@@ -243,6 +243,49 @@ void measurePage (int count, int runs)
     defaultFile.deleteFile();
 }
 
+// Closing the editor with a changed library of `count` records: the page goes (its write handed
+// to the writer thread) and the message thread's cost is timed; then a reopen, which waits for
+// the write, and the whole write.
+void measureClosingWrite (int count, int runs)
+{
+    const auto defaultFile = defaultLibraryPath();
+    writeLibrary (defaultFile, count, 0);
+    std::printf ("closing with a changed library, %d records, %d runs\n", count, runs);
+
+    Row close { "close the page (message thread, target < 50 ms)", {} };
+    Row reopen { "close and reopen at once (waits for the write, reads)", {} };
+    MorvikAudioProcessor processor;
+
+    for (int run = 0; run < runs; ++run)
+    {
+        auto page = std::make_unique<LibClass> (&processor);
+        page->loadDefaultLibrary();
+        juce::MemoryBlock current (DSI_Program::recordSize);
+        makeRecord (static_cast<uint8_t*> (current.getData()), 30000000 + run);
+        page->list->addProgram ("Changed", current);
+
+        auto t = now();
+        page.reset();
+        close.ms.push_back (now() - t);
+
+        LibraryStore reopened;
+        reopened.loadDefaultLibrary();
+        reopen.ms.push_back (now() - t);
+
+        if (reopened.getNumRecords() != count + 1 + run)
+        {
+            std::printf ("  lost a write: %d records\n", reopened.getNumRecords());
+            std::exit (1);
+        }
+    }
+
+    print (close);
+    print (reopen);
+    std::printf ("  closing costs the message thread under 50 ms: %s\n",
+                 *std::max_element (close.ms.begin(), close.ms.end()) < 50.0 ? "yes" : "no");
+    defaultFile.deleteFile();
+}
+
 // The library window and its preset bank page: first opening to first paint (the set-current
 // dialog included), list repaint, ".fxb" save and load, a device bank and a 128-dump SysEx bank
 // file into the presets.
@@ -473,6 +516,8 @@ int main (int argc, char** argv)
     const ScopedDefaultFonts fonts;
     measurePage (10000, runs);
     measurePage (100000, runs);
+    measureClosingWrite (10000, runs);
+    measureClosingWrite (100000, runs);
     measurePresetBank (settings.folder, runs);
     printScale (settings.folder, runs);
     return 0;

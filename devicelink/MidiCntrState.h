@@ -117,7 +117,9 @@ public:
 
     // Settings
     void setDefaultSettings();
-    void loadSaveSettingsFile (int mode); // 0 load, 1 save
+    // 0 load, 1 save. False when the file had to be written and could not be: the settings stay
+    // in memory and the next save writes them.
+    bool loadSaveSettingsFile (int mode);
     int getSettingsByte (int offset) const noexcept { return settings.getByte (offset); }
     void setSettingsByte (int offset, int value) noexcept { settings.setByte (offset, value); }
     int getSettingsInt (int offset) const noexcept { return settings.getInt (offset); }
@@ -146,9 +148,9 @@ public:
     void closeInputPort();
     void openOutputPort (int menuIndex);
     void reopenInputPort (int menuIndex);
-    void loadSavePortsFile (int mode); // 0 load, 1 save
+    bool loadSavePortsFile (int mode); // 0 load, 1 save; false as for the settings file
     void readPortsFile();
-    void writePortsFile();
+    bool writePortsFile();
     int findMidiInputIndex (const juce::String& name) const;
     int findMidiOutputIndex (const juce::String& name) const;
 

@@ -1,6 +1,7 @@
 // The settings and bank-data files of the device link.
 #include "MidiCntrState.h"
 #include "DeviceFiles.h"
+#include "platform/AtomicFile.h"
 #include "core/FactoryImage.h"
 #include "core/ProgramRecord.h"
 
@@ -30,7 +31,7 @@ void MidiCntrState::setDefaultSettings()
     settings.setByte (222, 100);
 }
 
-void MidiCntrState::loadSaveSettingsFile (int mode)
+bool MidiCntrState::loadSaveSettingsFile (int mode)
 {
     const auto file = getSettingsFile();
 
@@ -39,15 +40,14 @@ void MidiCntrState::loadSaveSettingsFile (int mode)
         if (mode == 0)
             setDefaultSettings();
 
-        writeWholeFile (file, settings.toMemoryBlock());
-        return;
+        return writeWholeFile (file, settings.toMemoryBlock());
     }
 
     if (mode != 0)
-    {
-        writeWholeFile (file, settings.toMemoryBlock());
-        return;
-    }
+        return writeWholeFile (file, settings.toMemoryBlock());
+
+    // A write killed before its rename left its temporary behind.
+    removeStaleTemporaries (file);
 
     auto content = readWholeFile (file, DeviceFileLimits::settingsFile);
 
@@ -75,6 +75,8 @@ void MidiCntrState::loadSaveSettingsFile (int mode)
         // Short or foreign: the defaults, and the file stays as it is until the next save.
         setDefaultSettings();
     }
+
+    return true;
 }
 
 float MidiCntrState::getUiScale() const noexcept

@@ -235,18 +235,19 @@ int MidiCntrState::findMidiOutputIndex (const juce::String& name) const
 }
 
 //==============================================================================
-void MidiCntrState::loadSavePortsFile (int mode)
+bool MidiCntrState::loadSavePortsFile (int mode)
 {
     if (portsFileFields.size() != 4)
         portsFileFields = juce::StringArray ("NONE", "NONE", "NONE", "0");
 
     if (! getPortsFile().existsAsFile() || mode != 0)
-        writePortsFile();
-    else
-        readPortsFile();
+        return writePortsFile();
+
+    readPortsFile();
+    return true;
 }
 
-void MidiCntrState::writePortsFile()
+bool MidiCntrState::writePortsFile()
 {
     portsFileFields.set (3, juce::String (ports != nullptr ? ports->sysExChunkChoice.load() : 0));
 
@@ -256,7 +257,7 @@ void MidiCntrState::writePortsFile()
     appendField (bytes, portsFileFields[2], thirdTerminator);
     appendField (bytes, portsFileFields[3], chunkTerminator);
 
-    writeWholeFile (getPortsFile(), bytes);
+    return writeWholeFile (getPortsFile(), bytes);
 }
 
 void MidiCntrState::readPortsFile()

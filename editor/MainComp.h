@@ -97,6 +97,8 @@ public:
     void toggleAboutPanel (int autoCloseMs);
     void closeAboutPanel();
     void showMessage (const juce::String& text);
+    // A notice naming a settings file that could not be written.
+    void showUnwritten (const juce::File& file);
     void messageClosed (int tag, int buttonId) override;
     void openSequencerWindow();
     void closeSequencerWindow();

@@ -3,6 +3,7 @@
 #include "MainComp.h"
 #include "MIDI_Setup.h"
 #include "MIDI_Sync.h"
+#include "devicelink/DeviceFiles.h"
 #include "core/PluginProcessor.h"
 #include "panel/Indicators.h"
 #include "panel/MsgCont.h"
@@ -78,7 +79,7 @@ void MainComp::closeMidiSetup()
 
     setPanelId (panelNone);
     midiSetupOpen = false;
-    device.loadSavePortsFile (1);
+    const bool portsWritten = device.loadSavePortsFile (1);
 
     if (midiSetup != nullptr)
     {
@@ -91,6 +92,9 @@ void MainComp::closeMidiSetup()
     }
 
     returnKeyFocus();
+
+    if (! portsWritten)
+        showUnwritten (getPortsFile());
 }
 
 void MainComp::midiSetupChanged (int code, int value)
@@ -100,7 +104,9 @@ void MainComp::midiSetupChanged (int code, int value)
     auto requestAndSave = [this]
     {
         device.requestGlobalParameters();
-        device.loadSaveSettingsFile (1);
+
+        if (! device.loadSaveSettingsFile (1))
+            showUnwritten (getSettingsFile());
     };
 
     auto setFlag = [this, value, &requestAndSave] (std::atomic<bool>& flag, int byte)

@@ -66,6 +66,11 @@ void MainComp::returnKeyFocus()
         keyboard->keyPlayer->grabKeyboardFocus();
 }
 
+void MainComp::showUnwritten (const juce::File& file)
+{
+    showMessage ("Could not write " + file.getFullPathName() + ". The settings are kept and written at the next save.");
+}
+
 void MainComp::showMessage (const juce::String& text)
 {
     // A question replaced by a notice was not answered.

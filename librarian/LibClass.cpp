@@ -73,9 +73,16 @@ LibClass::~LibClass() = default;
 void LibClass::loadDefaultLibrary()
 {
     const auto text = refusalText (list->loadDefaultLibrary());
+    const auto& store = list->store;
 
     if (text.isNotEmpty())
         showStatus ("Default library not loaded: " + text);
+    else if (store.getSaveFailure().isNotEmpty())
+        askQuestion (store.getSaveFailure() + ". The library's changes are kept and written at the next save.",
+                     {}, {}, "OK", DialogNotice, 0);
+    else if (store.wasDefaultDamaged())
+        showStatus ("Default library damaged: " + juce::String (store.getDefaultRecordsRead())
+                    + " programs read; the file is kept aside when the library is saved");
 }
 
 LibBut& LibClass::getButton (LibButton id) const

@@ -153,9 +153,13 @@ void LibClass::saveThen (std::function<void()> then)
             if (followUp)
                 then();
         }
-        else if (result == VyrFile::SaveResult::failed || followUp)
+        else if (result == VyrFile::SaveResult::failed)
         {
             // The replace or clear waits for a written file: the library stays as it was.
+            self->showStatus ("Not saved: " + juce::File (self->fileMan.chosenPath).getFileName());
+        }
+        else if (followUp)
+        {
             self->showStatus ("Library not saved");
         }
 

@@ -5,7 +5,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/SettingsFolder.h"
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 const char LibraryStore::headMarker[] = "ZQ______Libr>";
 const char LibraryStore::tailMarker[] = "<ZQ______Libr";
@@ -75,10 +79,210 @@ struct LibraryStore::Deduper
     std::unordered_multimap<uint64_t, size_t> seen;
 };
 
+namespace
+{
+// One write of the default library: the records, and the file as their store last knew it.
+struct DefaultSave
+{
+    juce::File file;
+    RecordSlots records;
+    bool known = false;
+    FileStamp stamp;
+    juce::String failure;
+    FileLock lock; // taken when the write was handed over, when it was free then
+};
+
+juce::File lockFileBeside (const juce::File& file)
+{
+    return file.getSiblingFile ("." + file.getFileName() + ".lock");
+}
+
+bool writeLibraryImage (const juce::File& file, const RecordSlots& records)
+{
+    return replaceFileAtomically (file, [&records] (juce::OutputStream& out)
+    {
+        return out.write (LibraryStore::headMarker, LibraryStore::markerSize)
+            && records.forEachRun ([&out] (const uint8_t* run, size_t size) { return out.write (run, size); })
+            && out.write (LibraryStore::tailMarker, LibraryStore::markerSize);
+    });
+}
+
+// The check, the rename aside and the write, under the lock, so a second writer (another
+// process or thread) always sees the first one's file. On success the stamp is the new file's.
+bool writeDefault (DefaultSave& save)
+{
+    const auto& file = save.file;
+    file.getParentDirectory().createDirectory();
+    auto lock = std::move (save.lock);
+
+    if (! lock.isLocked())
+        lock = FileLock (lockFileBeside (file));
+
+    removeStaleTemporaries (file);
+
+    const bool ours = save.known && getFileStamp (file) == save.stamp;
+
+    if (file.exists() && ! ours)
+    {
+        // Never overwrite a default library this store did not load.
+        auto folder = file.getParentDirectory();
+        juce::File aside;
+
+        for (int n = 1;; ++n)
+        {
+            aside = folder.getChildFile ("default_Lib-" + juce::String (n) + ".take5_lib");
+
+            if (! aside.exists())
+                break;
+        }
+
+        if (! file.moveFileTo (aside))
+        {
+            save.failure = "Could not write " + file.getFullPathName();
+            return false;
+        }
+
+        save.known = false;
+    }
+
+    if (! writeLibraryImage (file, save.records))
+    {
+        save.failure = "Could not write " + file.getFullPathName();
+        return false;
+    }
+
+    save.known = true;
+    save.stamp = getFileStamp (file);
+    save.failure.clear();
+    return true;
+}
+
+// Writes handed-over default libraries on its own thread, in the order they came. A failed
+// write is kept for the next load of the default library in this process.
+class DefaultLibraryWriter
+{
+public:
+    static DefaultLibraryWriter& get()
+    {
+        static DefaultLibraryWriter writer;
+        return writer;
+    }
+
+    ~DefaultLibraryWriter()
+    {
+        {
+            const std::lock_guard<std::mutex> sl (mutex);
+            stopping = true;
+        }
+
+        wake.notify_all();
+
+        // The queue is written out first: closing the host never drops a library.
+        if (worker.joinable())
+            worker.join();
+
+        // The last save point for libraries whose write failed and that were not opened again.
+        for (auto& save : unsaved)
+            writeDefault (save);
+    }
+
+    void submit (DefaultSave&& save)
+    {
+        {
+            const std::lock_guard<std::mutex> sl (mutex);
+            queue.push_back (std::move (save));
+
+            if (! worker.joinable())
+                worker = std::thread ([this] { run(); });
+        }
+
+        wake.notify_all();
+    }
+
+    void waitUntilIdle()
+    {
+        std::unique_lock<std::mutex> sl (mutex);
+        idle.wait (sl, [this] { return queue.empty() && ! writing; });
+    }
+
+    void keepUnsaved (DefaultSave&& save)
+    {
+        const std::lock_guard<std::mutex> sl (mutex);
+        unsaved.push_back (std::move (save));
+    }
+
+    // The newest failed write of file, taken out of the writer.
+    bool takeUnsaved (const juce::File& file, DefaultSave& into)
+    {
+        const std::lock_guard<std::mutex> sl (mutex);
+
+        for (auto it = unsaved.rbegin(); it != unsaved.rend(); ++it)
+        {
+            if (it->file == file)
+            {
+                into = std::move (*it);
+                unsaved.erase (std::next (it).base());
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+private:
+    DefaultLibraryWriter() = default;
+
+    void run()
+    {
+        std::unique_lock<std::mutex> sl (mutex);
+
+        for (;;)
+        {
+            wake.wait (sl, [this] { return stopping || ! queue.empty(); });
+
+            if (queue.empty())
+                return;
+
+            auto save = std::move (queue.front());
+            queue.pop_front();
+            writing = true;
+            sl.unlock();
+
+            const bool written = writeDefault (save);
+
+            sl.lock();
+            writing = false;
+
+            if (! written)
+                unsaved.push_back (std::move (save));
+
+            if (queue.empty())
+                idle.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<DefaultSave> queue;
+    std::vector<DefaultSave> unsaved;
+    bool writing = false, stopping = false;
+    std::thread worker;
+};
+}
+
 LibraryStore::~LibraryStore()
 {
-    if (ownsDefault)
-        saveDefaultLibrary();
+    if (! ownsDefault || ! changed || saveDefaultLibrary() || library.empty() || defaultLibraryPath() == juce::File())
+        return;
+
+    // Not written: the library stays in memory for the next load of the default library.
+    DefaultSave save;
+    save.file = defaultLibraryPath();
+    save.known = defaultKnown;
+    save.stamp = defaultStamp;
+    save.failure = saveFailure;
+    save.records.swap (library);
+    DefaultLibraryWriter::get().keepUnsaved (std::move (save));
 }
 
 //==============================================================================
@@ -512,22 +716,43 @@ bool LibraryStore::writeLibraryFile (const juce::File& file) const
     if (library.empty())
         return false;
 
-    return replaceFileAtomically (file, [this] (juce::OutputStream& out)
-    {
-        return out.write (headMarker, markerSize)
-            && library.forEachRun ([&out] (const uint8_t* run, size_t size) { return out.write (run, size); })
-            && out.write (tailMarker, markerSize);
-    });
+    return writeLibraryImage (file, library);
 }
 
 FileRefusal LibraryStore::loadDefaultLibrary()
 {
     ownsDefault = true;
     defaultKnown = false;
+    defaultDamaged = false;
+    defaultRecordsRead = 0;
+    saveFailure.clear();
     const auto file = defaultLibraryPath();
+
+    // A close of the library in this process may still be writing.
+    DefaultLibraryWriter::get().waitUntilIdle();
+
+    DefaultSave unsaved;
+
+    if (file.getFullPathName().isNotEmpty() && DefaultLibraryWriter::get().takeUnsaved (file, unsaved))
+    {
+        // Its write failed: the changes come back and are written at the next save.
+        library.swap (unsaved.records);
+        appendCategories (0);
+        defaultKnown = unsaved.known;
+        defaultStamp = unsaved.stamp;
+        saveFailure = unsaved.failure;
+        defaultRecordsRead = getNumRecords();
+        rebuildRows (0);
+        changed = true;
+        return FileRefusal::none;
+    }
 
     if (file.getFullPathName().isNotEmpty() && file.exists())
     {
+        // Another process's save finishes before this reads.
+        const FileLock lock (defaultLibraryLockFile());
+        removeStaleTemporaries (file);
+
         if (! file.existsAsFile())
             return FileRefusal::unreadable;
 
@@ -563,7 +788,15 @@ FileRefusal LibraryStore::loadDefaultLibrary()
             appendCategories (0);
         }
 
-        defaultKnown = true;
+        // A whole file ends with its tail right after the last record; anything else was cut
+        // short or damaged, and is set aside before it is rewritten.
+        char tail[markerSize] {};
+        const bool whole = size == markerSize + count * recordSize + markerSize
+                           && readFully (in, tail, markerSize) && std::memcmp (tail, tailMarker, markerSize) == 0;
+
+        defaultRecordsRead = (int) count;
+        defaultDamaged = ! whole;
+        defaultKnown = whole;
         defaultStamp = stamp;
     }
 
@@ -579,33 +812,49 @@ bool LibraryStore::saveDefaultLibrary()
     if (! changed || library.empty() || file.getFullPathName().isEmpty())
         return false;
 
-    const bool ours = defaultKnown && getFileStamp (file) == defaultStamp;
+    DefaultSave save;
+    save.file = file;
+    save.known = defaultKnown;
+    save.stamp = defaultStamp;
+    save.records.swap (library);
+    const bool written = writeDefault (save);
+    library.swap (save.records);
 
-    if (file.exists() && ! ours)
-    {
-        // Never overwrite a default library this store did not load.
-        auto folder = file.getParentDirectory();
-        juce::File aside;
+    defaultKnown = save.known;
+    defaultStamp = save.stamp;
+    saveFailure = save.failure;
 
-        for (int n = 1;; ++n)
-        {
-            aside = folder.getChildFile ("default_Lib-" + juce::String (n) + ".take5_lib");
+    if (written)
+        changed = false;
 
-            if (! aside.exists())
-                break;
-        }
+    return written;
+}
 
-        if (! file.moveFileTo (aside))
-            return false;
-    }
+void LibraryStore::saveDefaultLibraryInBackground()
+{
+    const auto file = defaultLibraryPath();
 
-    if (! writeLibraryFile (file))
-        return false;
+    if (! ownsDefault || ! changed || library.empty() || file.getFullPathName().isEmpty())
+        return;
 
-    defaultKnown = true;
-    defaultStamp = getFileStamp (file);
+    DefaultSave save;
+    save.file = file;
+    save.known = defaultKnown;
+    save.stamp = defaultStamp;
+    save.records.swap (library);
+    // Held from here, so a load by another instance waits for this write; never waited for.
+    save.lock = FileLock (lockFileBeside (file), false);
+    DefaultLibraryWriter::get().submit (std::move (save));
+
+    ownsDefault = false;
     changed = false;
-    return true;
+    categoryOf.clear();
+    rebuildRows (0);
+}
+
+void LibraryStore::waitForBackgroundSaves()
+{
+    DefaultLibraryWriter::get().waitUntilIdle();
 }
 
 //==============================================================================
@@ -638,4 +887,10 @@ juce::File defaultLibraryPath()
 {
     const auto folder = getSettingsFolder();
     return folder.getFullPathName().isEmpty() ? juce::File() : folder.getChildFile ("default_Lib.take5_lib");
+}
+
+juce::File defaultLibraryLockFile()
+{
+    const auto file = defaultLibraryPath();
+    return file == juce::File() ? juce::File() : lockFileBeside (file);
 }

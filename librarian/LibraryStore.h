@@ -112,14 +112,34 @@ public:
 
     // Replaces the library by the default library file, duplicates kept. A missing file loads
     // nothing; a refused one leaves the library as it was and is moved aside before the next
-    // write of the default library.
+    // write of the default library. A damaged file (cut short, or without its tail) gives its
+    // whole records and is moved aside too. Waits for a write of this process still running;
+    // a library whose write failed here comes back as it was, changed, instead of the file.
+    // Takes the default library's lock and removes temporaries a killed write left.
     FileRefusal loadDefaultLibrary();
 
     // Writes the default library when it changed since the load. A default file this store did
-    // not load is first renamed to "default_Lib-<n>.take5_lib". True when written.
+    // not load is first renamed to "default_Lib-<n>.take5_lib". The check, the rename and the
+    // write hold the default library's lock. True when written; false with getSaveFailure()
+    // naming the file when a write failed, the change then kept.
     bool saveDefaultLibrary();
 
+    // Hands a changed default library to the writer thread and empties the store, so closing
+    // the page costs no write; a load of the default library waits for it. A write that fails
+    // there is kept for the next load in this process.
+    void saveDefaultLibraryInBackground();
+
+    // Waits until the writer thread has nothing left to write.
+    static void waitForBackgroundSaves();
+
     bool hasChanged() const noexcept           { return changed; }
+
+    // What the last load of the default library found: a damaged file, how many records it gave.
+    bool wasDefaultDamaged() const noexcept    { return defaultDamaged; }
+    int getDefaultRecordsRead() const noexcept { return defaultRecordsRead; }
+
+    // Which file the last failed save could not write, as a sentence; empty after a good one.
+    const juce::String& getSaveFailure() const noexcept { return saveFailure; }
 
 private:
     struct Deduper;
@@ -146,8 +166,10 @@ private:
     bool changed = false;
 
     // The default file as this store last loaded or wrote it.
-    bool ownsDefault = false, defaultKnown = false;
+    bool ownsDefault = false, defaultKnown = false, defaultDamaged = false;
+    int defaultRecordsRead = 0;
     FileStamp defaultStamp;
+    juce::String saveFailure;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryStore)
 };
@@ -161,3 +183,6 @@ void setLibraryRecordName (uint8_t* record, const juce::String& name);
 
 // The default library file: "default_Lib.take5_lib" in the settings folder; none without one.
 juce::File defaultLibraryPath();
+
+// The lock file of the default library's loads and saves, beside it.
+juce::File defaultLibraryLockFile();

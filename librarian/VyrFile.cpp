@@ -3,7 +3,11 @@
 
 VyrFile::VyrFile (int recordLimit) : store (recordLimit) {}
 
-VyrFile::~VyrFile() = default;
+VyrFile::~VyrFile()
+{
+    // Closing the editor must not wait for a write of hundreds of megabytes.
+    store.saveDefaultLibraryInBackground();
+}
 
 void VyrFile::setColumnWidths (const juce::Array<int>& widths)
 {

@@ -1,8 +1,98 @@
 #include "AtomicFile.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/file.h>
  #include <sys/stat.h>
+ #include <unistd.h>
+ #define MORVIK_FILE_LOCKS 1
+#else
+ #define MORVIK_FILE_LOCKS 0
 #endif
+
+namespace
+{
+juce::String temporaryPattern (const juce::File& target)
+{
+    return "." + target.getFileName() + ".tmp-*";
+}
+
+#if MORVIK_FILE_LOCKS
+int lockExclusive (int fd, bool wait)
+{
+    int result;
+
+    do
+        result = ::flock (fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (result != 0 && errno == EINTR);
+
+    return result;
+}
+#endif
+}
+
+FileLock::FileLock (const juce::File& lockFile, bool wait)
+{
+   #if MORVIK_FILE_LOCKS
+    if (lockFile.getFullPathName().isEmpty())
+        return;
+
+    fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+
+    if (fd >= 0 && lockExclusive (fd, wait) != 0)
+    {
+        ::close (fd);
+        fd = -1;
+    }
+   #else
+    juce::ignoreUnused (lockFile, wait);
+   #endif
+}
+
+FileLock::~FileLock()
+{
+   #if MORVIK_FILE_LOCKS
+    if (fd >= 0)
+        ::close (fd); // also releases the lock
+   #endif
+}
+
+int removeStaleTemporaries (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+
+    if (target.getFullPathName().isEmpty() || ! folder.isDirectory())
+        return 0;
+
+    int removed = 0;
+
+    for (const auto& temp : folder.findChildFiles (juce::File::findFiles, false, temporaryPattern (target)))
+    {
+       #if MORVIK_FILE_LOCKS
+        // A live write holds its temporary's lock from before its first byte: an empty file may
+        // be one that was just made, so it goes only once it is a while old.
+        const int fd = ::open (temp.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            continue;
+
+        // A write that renamed it meanwhile leaves nothing to remove.
+        const bool unowned = lockExclusive (fd, false) == 0 && temp.existsAsFile();
+        const bool stale = unowned && (temp.getSize() > 0
+                                       || temp.getLastModificationTime() < juce::Time::getCurrentTime() - juce::RelativeTime::seconds (10));
+
+        if (stale && temp.deleteFile())
+            ++removed;
+
+        ::close (fd);
+       #else
+        juce::ignoreUnused (temp);
+       #endif
+    }
+
+    return removed;
+}
 
 bool replaceFileAtomically (const juce::File& target, const void* data, size_t size)
 {
@@ -22,10 +112,32 @@ bool replaceFileAtomically (const juce::File& target, const std::function<bool (
     if (! folder.createDirectory().wasOk())
         return false;
 
+    removeStaleTemporaries (target);
+
     const auto temp = folder.getChildFile ("." + target.getFileName() + ".tmp-"
                                            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     bool written = false;
     juce::int64 size = 0;
+
+   #if MORVIK_FILE_LOCKS
+    // Held until the rename: it tells a later write that this temporary is not left over.
+    const int ownerFd = ::open (temp.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+    if (ownerFd < 0 || lockExclusive (ownerFd, true) != 0)
+    {
+        if (ownerFd >= 0)
+        {
+            ::close (ownerFd);
+            temp.deleteFile();
+        }
+
+        return false;
+    }
+
+    const auto release = [ownerFd] { ::close (ownerFd); };
+   #else
+    const auto release = [] {};
+   #endif
 
     {
         juce::FileOutputStream out (temp, 1 << 18);
@@ -40,9 +152,13 @@ bool replaceFileAtomically (const juce::File& target, const std::function<bool (
     }
 
     if (written && temp.getSize() == size && temp.replaceFileIn (target))
+    {
+        release();
         return true;
+    }
 
     temp.deleteFile();
+    release();
     return false;
 }
 

@@ -2,16 +2,45 @@
 
 #include <juce_core/juce_core.h>
 #include <functional>
+#include <utility>
 
 // Writes the bytes to a temporary file in the target's folder (creating missing folders),
 // flushes it to disk and renames it over the target, so a failed or interrupted write leaves
 // the old file whole. A folder of the target's name is left alone. True when the new file
-// is in place.
+// is in place. The temporary file is locked while it is written, and the temporaries of the
+// target that a killed write left behind are removed first.
 bool replaceFileAtomically (const juce::File& target, const void* data, size_t size);
 
 // The same, with the content streamed by `write` (false from it abandons the file), so a
 // large file needs no image in memory first.
 bool replaceFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
+
+// Removes the temporary files of target's writes (".<name>.tmp-*") that no live write holds,
+// and returns how many went.
+int removeStaleTemporaries (const juce::File& target);
+
+// An exclusive lock on a lock file, between processes and between threads of one process
+// (each holder has its own descriptor). The system drops it when its holder dies, so a killed
+// process never leaves it held. A lock file that cannot be made gives no lock.
+class FileLock
+{
+public:
+    FileLock() = default;
+    // Waits for the lock, or with wait false gives up at once when another holder has it.
+    explicit FileLock (const juce::File& lockFile, bool wait = true);
+    ~FileLock();
+
+    // The lock may move to another thread: it belongs to the descriptor, not to a thread.
+    FileLock (FileLock&& other) noexcept : fd (std::exchange (other.fd, -1)) {}
+    FileLock& operator= (FileLock&& other) noexcept { std::swap (fd, other.fd); return *this; }
+
+    bool isLocked() const noexcept { return fd >= 0; }
+
+private:
+    int fd = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (FileLock)
+};
 
 // The whole file when it exists as a file of at most maxBytes; empty otherwise.
 // tooLarge, when given, tells a file that was skipped for its size.

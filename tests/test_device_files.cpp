@@ -3,6 +3,7 @@
 #include "core/FactoryImage.h"
 #include "devicelink/DeviceFiles.h"
 #include "platform/SettingsFolder.h"
+#include "support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <csignal>
@@ -164,6 +165,46 @@ TEST (DeviceSettingsFile, FolderInTheWayIsLeftAloneAndDefaultsUsed)
     rig.stop();
     EXPECT_TRUE (rig.settings.file ("TAKE5_plugst.dat").isDirectory());
     EXPECT_TRUE (rig.settings.file ("TAKE5_data.dat").isDirectory());
+}
+
+// A save that cannot write says so, and the settings stay in memory for the next save.
+TEST (DeviceSettingsFile, FailedSavesAreToldAndTheNextSaveWritesThem)
+{
+    DeviceRig rig;
+    auto& d = rig.start();
+    const auto settingsFile = rig.settings.file ("TAKE5_plugst.dat");
+    const auto portsFile = rig.settings.file ("Take5plports.dat");
+
+    struct Case { const char* name; std::function<void()> block, unblock; };
+    std::unique_ptr<filetest::ScopedReadOnlyFolder> readOnly;
+    const Case cases[] = {
+        { "folder in the way",
+          [&] { settingsFile.deleteFile(); portsFile.deleteFile(); settingsFile.createDirectory(); portsFile.createDirectory(); },
+          [&] { settingsFile.deleteRecursively(); portsFile.deleteRecursively(); } },
+        { "read-only folder",
+          [&] { readOnly = std::make_unique<filetest::ScopedReadOnlyFolder> (rig.settings.folder()); },
+          [&] { readOnly.reset(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.block();
+        if (readOnly != nullptr && ! readOnly->blocks())
+        {
+            readOnly.reset();
+            continue;
+        }
+
+        d.setSettingsByte (7, 42);
+        EXPECT_FALSE (d.loadSaveSettingsFile (1)) << c.name;
+        EXPECT_FALSE (d.loadSavePortsFile (1)) << c.name;
+        EXPECT_EQ (d.getSettingsByte (7), 42) << c.name;
+
+        c.unblock();
+        EXPECT_TRUE (d.loadSaveSettingsFile (1)) << c.name;
+        EXPECT_TRUE (d.loadSavePortsFile (1)) << c.name;
+        EXPECT_EQ (readFile (settingsFile)[7], 42) << c.name;
+    }
 }
 
 TEST (DeviceBankData, AllBanksRoundTripThroughTheFile)

@@ -164,7 +164,7 @@ TEST_F (LibraryPage, FlowsThroughQuestionsAndChoosers)
         { "Append CANCEL", abc, importTwo, { "CANCEL" }, abc, append },
         { "CLEAR ALL, YES, written", abc, clearAll, { "YES", "<file>" }, {}, { "Save Current Library?" }, true },
         { "CLEAR ALL, YES, chooser cancelled", abc, clearAll, { "YES", "<none>" }, abc, { "Save Current Library?" }, false, "Library not saved" },
-        { "CLEAR ALL, YES, write fails", abc, clearAll, { "YES", "<readonly>" }, abc, { "Save Current Library?" }, false, "Library not saved" },
+        { "CLEAR ALL, YES, write fails", abc, clearAll, { "YES", "<readonly>" }, abc, { "Save Current Library?" }, false, "Not saved: saved.take5_lib" },
         { "CLEAR ALL, NO", abc, clearAll, { "NO" }, {}, { "Save Current Library?" } },
         { "CLEAR ALL, CANCEL", abc, clearAll, { "CANCEL" }, abc, { "Save Current Library?" } },
         { "CLEAR ALL of nothing", {}, clearAll, {}, {}, {} },
@@ -466,6 +466,54 @@ TEST_F (LibraryPage, EmptyDefaultFileShowsSizeZero)
         EXPECT_EQ (page->grid->countLabels[(size_t) c]->text, "") << c;
     EXPECT_FALSE (page->getButton (LibButtonSave).isVisible());
     file.deleteFile();
+}
+
+// What went wrong with the default library is told when the page loads it: a damaged file with
+// the records it gave, and a close whose write failed, naming the file, its library kept.
+TEST_F (LibraryPage, DefaultLibraryTroubleIsToldWhenItLoads)
+{
+    LibraryStore::waitForBackgroundSaves();
+    for (const auto& f : getSettingsFolder().findChildFiles (juce::File::findFiles, false, "default_Lib*"))
+        f.deleteFile();
+
+    const auto file = defaultLibraryPath();
+    juce::MemoryBlock damaged (LibraryStore::headMarker, 13);
+    damaged.append (recordsOf ({ 11, 12, 13 }).getData(), 2 * RecordBytes + 700);
+    ASSERT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+
+    page->loadDefaultLibrary();
+    EXPECT_EQ (page->statusLabel->getText(), "Default library damaged: 2 programs read; the file is kept aside when the library is saved");
+    EXPECT_FALSE (page->isOverlayShown());
+    list().addProgram ("Added", makeRecord (14));
+
+    {
+        filetest::ScopedReadOnlyFolder readOnly (getSettingsFolder());
+        if (! readOnly.blocks())
+            GTEST_SKIP() << "no way to make a folder read-only here";
+        page.reset(); // the editor closes; its write fails on the writer thread
+        LibraryStore::waitForBackgroundSaves();
+    }
+
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (file.loadFileAsData (onDisk));
+    EXPECT_EQ (onDisk, damaged);
+
+    page = std::make_unique<LibClass> (rig.processor.get());
+    page->setSize (1000, 528);
+    page->loadDefaultLibrary();
+    EXPECT_TRUE (question().contains ("Could not write " + file.getFullPathName())) << question();
+    EXPECT_EQ (names(), (juce::StringArray { libraryRecordName (static_cast<const uint8_t*> (makeRecord (11).getData())).trimEnd(),
+                                             libraryRecordName (static_cast<const uint8_t*> (makeRecord (12).getData())).trimEnd(), "Added" }));
+
+    // The next close writes it, the damaged original set aside first.
+    page.reset();
+    LibraryStore::waitForBackgroundSaves();
+    juce::MemoryBlock setAside;
+    ASSERT_TRUE (getSettingsFolder().getChildFile ("default_Lib-1.take5_lib").loadFileAsData (setAside));
+    EXPECT_EQ (setAside, damaged);
+    EXPECT_EQ (file.getSize(), 26 + 3 * RecordBytes);
+    file.deleteFile();
+    getSettingsFolder().getChildFile ("default_Lib-1.take5_lib").deleteFile();
 }
 
 TEST_F (LibraryPage, LateAnswersAfterThePageHasGoneDoNothing)

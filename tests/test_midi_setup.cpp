@@ -534,6 +534,37 @@ namespace
 using MidiSetupWindow = midisetuptest::WindowTest;
 }
 
+// A settings save that cannot write names the file in a notice; the settings stay in memory
+// and the next save writes them.
+TEST_F (MidiSetupWindow, SettingsThatCannotBeWrittenAreNamedInANotice)
+{
+    open();
+    const auto settingsFile = getSettingsFile();
+    const auto portsFile = getPortsFile();
+    settingsFile.deleteFile();
+    portsFile.deleteFile();
+    ASSERT_TRUE (settingsFile.createDirectory().wasOk());
+    ASSERT_TRUE (portsFile.createDirectory().wasOk());
+
+    main().midiSetupChanged (SetupClock, 1);
+    ASSERT_NE (main().getMessageBox(), nullptr);
+    EXPECT_TRUE (main().getMessageBox()->textLabel->getText().contains ("Could not write " + settingsFile.getFullPathName()));
+    EXPECT_EQ (device().getSettingsByte (7 /* clock on */), 1);
+
+    main().closeMidiSetup();
+    ASSERT_NE (main().getMessageBox(), nullptr);
+    EXPECT_TRUE (main().getMessageBox()->textLabel->getText().contains ("Could not write " + portsFile.getFullPathName()));
+
+    settingsFile.deleteRecursively();
+    portsFile.deleteRecursively();
+    open();
+    main().midiSetupChanged (SetupOk, 0);
+    EXPECT_TRUE (portsFile.existsAsFile());
+    juce::MemoryBlock written;
+    ASSERT_TRUE (settingsFile.loadFileAsData (written));
+    EXPECT_EQ (static_cast<const uint8_t*> (written.getData())[7 /* clock on */], 1);
+}
+
 TEST_F (MidiSetupWindow, OpensFromMidiF7AndClosesWithEscapeWritingThePortsFile)
 {
     const auto portsFile = getPortsFile();
