@@ -167,7 +167,8 @@ TEST (FuzzSeeds, DISABLED_WriteCorpusSeeds)
     const Bytes foreign = devtest::bytesOf ("RIFF$WAVEfmt ") + Bytes (300, 0x11);
     seed ("library_file", "import-library", Bytes { 0 } + libraryImage ({ a, b, a, c }));
     seed ("library_file", "import-head-only", Bytes { 0 } + libraryImage ({}, false));
-    seed ("library_file", "import-partial-record", Bytes { 0 } + Bytes (libraryImage ({ a }).begin(), libraryImage ({ a }).end() - 200));
+    const auto one = libraryImage ({ a });
+    seed ("library_file", "import-partial-record", Bytes { 0 } + Bytes (one.begin(), one.end() - 200));
     seed ("library_file", "import-over-limit", Bytes { 0 } + libraryImage ({ a, b, c, seedRecord ("Four", 2), seedRecord ("Five", 2) }));
     seed ("library_file", "import-bank-file", Bytes { 0 } + bankFile);
     seed ("library_file", "import-foreign", Bytes { 0 } + foreign);
