@@ -101,11 +101,12 @@ MORVIK_FUZZ_TARGET (host_midi)
     auto& p = *rig.processor;
     auto& link = p.getDeviceLink();
 
-    const double tempos[] = { 120.0, 0.0, -60.0, 1.0e9, 0.001, std::numeric_limits<double>::quiet_NaN(),
+    const double tempos[] = { 120.0, 0.0, -60.0, 1.0e9, 1.0e-300, std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::infinity(), 300.0 };
     const double positions[] = { 0.0, 3.99, -8.0, 1.0e12, 1.0e300, std::numeric_limits<double>::quiet_NaN(),
                                  -std::numeric_limits<double>::infinity(), 17.25 };
-    const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0, 22050.0, 0.0, 8000.0, 176400.0 };
+    const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0, 176400.0, 0.0,
+                             std::numeric_limits<double>::quiet_NaN(), 1.0e12 };
 
     link.hostToMidiOutThru = (data[0] & 1) != 0;
     link.clockEnabled = (data[0] & 2) != 0;
