@@ -1,6 +1,7 @@
 // Library files as the library page reads them: the first byte picks an import (even) or the
 // default library's load at start-up (odd), the rest is the file.
 #include "FuzzTarget.h"
+#include "core/ProgramRecord.h"
 #include "librarian/LibraryStore.h"
 #include "support/DeviceTestSupport.h"
 
@@ -19,12 +20,16 @@ juce::int64 libraryFuzzWholeRecords (size_t fileSize)
 
 void libraryFuzzCheckRows (const LibraryStore& store)
 {
-    int counted = 0;
+    int counted = 0, known = 0;
 
     for (int c = 0; c < LibraryStore::categoryCount; ++c)
         counted += store.getCategoryCount (c);
 
-    fuzz::require (counted == store.getNumRecords(), "the category counts add up to the library");
+    // A record of a category past the table (a foreign byte) is in no count.
+    for (int i = 0; i < store.getNumRecords(); ++i)
+        known += store.record (i)[ProgramRecord::categoryOffset] < LibraryStore::categoryCount ? 1 : 0;
+
+    fuzz::require (counted == known, "the category counts add up to the library");
     fuzz::require ((int) store.getShownRows().size() <= store.getNumRecords(), "no more rows than records");
 
     for (auto row : store.getShownRows())
