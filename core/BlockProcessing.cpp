@@ -104,7 +104,7 @@ void MorvikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
-    const int rate = (int) getSampleRate();
+    const int rate = wholeHertz (getSampleRate());
 
     if ((int) device.sampleRate.load() != rate)
         updateSampleRateCode (rate);

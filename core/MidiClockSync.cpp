@@ -4,9 +4,21 @@
 
 namespace
 {
+// A host's undefined or absurd position or tempo must not reach an integer conversion: NaN and
+// values past the limit saturate (NaN to the top, which no sample count reaches).
+juce::int64 saturated (double whole)
+{
+    constexpr double limit = 4.0e18;
+
+    if (! (std::abs (whole) < limit))
+        return (juce::int64) (whole < 0.0 ? -limit : limit);
+
+    return (juce::int64) whole;
+}
+
 juce::int64 roundHalfUp (double x)
 {
-    return (juce::int64) std::floor (x + 0.5);
+    return saturated (std::floor (x + 0.5));
 }
 }
 
@@ -71,7 +83,7 @@ void MidiClockSync::generate (const juce::AudioPlayHead::CurrentPositionInfo& po
     }
 
     // Without a usable tempo there is no tick length: no clock, and nothing divided by it.
-    const juce::int64 tick = validTempo ? (juce::int64) std::nearbyint (sampleRate * 60.0 / (bpm * 24.0)) : 0;
+    const juce::int64 tick = validTempo ? saturated (std::nearbyint (sampleRate * 60.0 / (bpm * 24.0))) : 0;
     const juce::int64 start = validTempo ? roundHalfUp (c * 60.0 / bpm * sampleRate) : 0;
     const bool looping = position.isLooping && position.ppqLoopStart != position.ppqLoopEnd && validTempo;
 

@@ -171,3 +171,19 @@ TEST_F (HostThru, DeviceNotesTakeTheNoteRulesAndCrossTheCounterWrap)
         EXPECT_EQ (timedEvents (midi), (std::vector<std::string> { "90 02 02@0" })) << start;
     }
 }
+
+TEST_F (HostThru, ARateNoHostMeansLeavesTheDeviceRateInItsRange)
+{
+    const double rates[] = { std::nan (""), 1.0e12, -48000.0, HUGE_VAL };
+
+    for (double rate : rates)
+    {
+        p.setRateAndBufferSizeDetails (rate, 512);
+        juce::MidiBuffer midi;
+        p.processBlock (audio, midi);
+
+        EXPECT_GE (link.sampleRate.load(), 0.0) << rate;
+        EXPECT_LE (link.sampleRate.load(), 1.0e7) << rate;
+        EXPECT_EQ (link.sampleRateCode.load(), 0) << rate;
+    }
+}
