@@ -230,10 +230,12 @@ TEST_F (RealWindowNotice, IsInFrontOfTheBankViewAndClosesWithEscapeOrReturn)
     }
 }
 
-// While the notice shows no key gets past it, whoever had the focus.
+// While the notice shows no key gets past it, whoever had the focus: here nothing inside had it
+// (as after a panel that held it went away).
 TEST_F (RealWindowModalNotice, KeysGoToTheNoticeAlone)
 {
     open();
+    juce::Component::unfocusAllComponents();
     main().showMessage ("No MIDI output is open.");
     pumpFor (40);
     ASSERT_NE (main().getMessageBox(), nullptr);

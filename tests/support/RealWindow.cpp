@@ -227,6 +227,9 @@ void Desk::key (unsigned long sym, std::initializer_list<unsigned long> modifier
     for (auto m : modifiers)
         keyDown (m);
 
+    if (modifiers.size() > 0)
+        pumpFor (30);
+
     keyDown (sym);
     keyUp (sym);
 
@@ -236,8 +239,11 @@ void Desk::key (unsigned long sym, std::initializer_list<unsigned long> modifier
 
 void Desk::type (const juce::String& text, std::initializer_list<unsigned long> modifiers)
 {
+    // At a person's pace: the window reads the modifiers' state as well as their events.
     for (auto m : modifiers)
         keyDown (m);
+
+    pumpFor (30);
 
     for (auto c : text)
     {
@@ -248,6 +254,8 @@ void Desk::type (const juce::String& text, std::initializer_list<unsigned long> 
             key (sym, { symShift });
         else
             key (sym);
+
+        pumpFor (30);
     }
 
     for (auto m : modifiers)
