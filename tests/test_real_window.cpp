@@ -16,7 +16,9 @@
 #include "panel/KeyBrd.h"
 #include "panel/KeyPlayClass.h"
 #include "panel/MsgCont.h"
+#include "librarian/Lib_Manager_Win.h"
 #include "platform/InMemoryMidiPorts.h"
+#include "sequencer/SQP_win.h"
 
 using namespace realwin;
 
@@ -116,6 +118,7 @@ class RealWindowModalNotice : public RealWindowRig {};
 class RealWindowMenuPanels : public RealWindowRig {};
 class RealWindowZoomGrip : public RealWindowRig {};
 class RealWindowScrollKeys : public RealWindowRig {};
+class RealWindowToolWindows : public RealWindowRig {};
 
 // The editor inside a plain X window of the test's own, as a host embeds the view.
 class RealWindowEmbedded : public RealWindowRig
@@ -283,6 +286,31 @@ TEST_F (RealWindowMenuPanels, FindBoxFromEditAndAboutFromFileTakeTheKeys)
     press (symEscape);
     EXPECT_TRUE (pumpUntil ([this] { return ! main().aboutOpen; }));
     juce::ignoreUnused (bar);
+}
+
+// The sequencer (F8) and library (F5) windows open on the desktop, have the keys once clicked,
+// and Escape closes them.
+TEST_F (RealWindowToolWindows, F8AndF5OpenWindowsThatEscapeCloses)
+{
+    open();
+
+    press (symF8);
+    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getSequencerWindow(); return w != nullptr && w->isShowing(); }));
+    auto& sequencerKeys = *main().getSequencerWindow()->editor->keyPlayer;
+    desk().click (screenCentreOf (sequencerKeys));
+    ASSERT_TRUE (pumpUntil ([&sequencerKeys] { return sequencerKeys.hasKeyboardFocus (false); }));
+    press (symEscape);
+    EXPECT_TRUE (pumpUntil ([this] { return main().getSequencerWindow() == nullptr; }));
+
+    clickAndWaitForKeys();
+    press (symF5);
+    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getLibraryWindow(); return w != nullptr && w->isShowing(); }));
+    auto& library = *main().getLibraryWindow();
+    auto& libraryKeys = *library.content->getKeyPlayer();
+    desk().click (screenCentreOf (libraryKeys));
+    ASSERT_TRUE (pumpUntil ([&libraryKeys] { return libraryKeys.hasKeyboardFocus (false); }));
+    press (symEscape);
+    EXPECT_TRUE (pumpUntil ([&library] { return ! library.isVisible(); }));
 }
 
 // A press on the grip without a move changes nothing; a drag zooms from the current size.

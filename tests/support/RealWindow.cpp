@@ -43,7 +43,7 @@ public:
 
         // -displayfd: the server picks a free display number and writes it once it answers.
         const auto fdText = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1600x1000x24",
+        const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "2800x1600x24",
                                "-nolisten", "tcp", "-noreset", nullptr };
 
         const pid_t pid = fork();
