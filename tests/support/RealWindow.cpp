@@ -36,14 +36,37 @@ public:
         if ((display != nullptr && *display != 0) || ! anyRealWindowTestSelected())
             return;
 
+        // Never display 0 or a low number: the framework falls back to ":0.0" when DISPLAY is
+        // unset, so a headless test program running beside this one would find our server.
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            const int display = 200 + (int) ((getpid() + attempt * 37) % 700);
+            const auto socket = "/tmp/.X11-unix/X" + std::to_string (display);
+            const auto lock = "/tmp/.X" + std::to_string (display) + "-lock";
+
+            if (access (socket.c_str(), F_OK) == 0 || access (lock.c_str(), F_OK) == 0)
+                continue;
+
+            if (startServer (display))
+            {
+                setenv ("DISPLAY", (":" + std::to_string (display)).c_str(), 1);
+                prepareServer();
+                return;
+            }
+        }
+    }
+
+    // Starts Xvfb on that display; true once it answers (-displayfd writes the number then).
+    static bool startServer (int display)
+    {
         int fds[2];
 
         if (pipe (fds) != 0)
-            return;
+            return false;
 
-        // -displayfd: the server picks a free display number and writes it once it answers.
+        const auto displayText = ":" + std::to_string (display);
         const auto fdText = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "2800x1600x24",
+        const char* argv[] = { "Xvfb", displayText.c_str(), "-displayfd", fdText.c_str(), "-screen", "0", "2800x1600x24",
                                "-nolisten", "tcp", "-noreset", nullptr };
 
         const pid_t pid = fork();
@@ -62,9 +85,6 @@ public:
         }
 
         close (fds[1]);
-        serverPid = pid;
-        std::atexit (stopServer);
-
         std::string number;
 
         for (;;)
@@ -84,11 +104,20 @@ public:
 
         close (fds[0]);
 
-        if (number.empty())
-            return;
+        if (number != std::to_string (display))
+        {
+            if (pid > 0)
+            {
+                kill (pid, SIGTERM);
+                waitpid (pid, nullptr, 0);
+            }
 
-        setenv ("DISPLAY", (":" + number).c_str(), 1);
-        prepareServer();
+            return false;
+        }
+
+        serverPid = pid;
+        std::atexit (stopServer);
+        return true;
     }
 
     // The framework closes its display only when the program ends, after the last test: the
