@@ -66,7 +66,7 @@ public:
 
         const auto displayText = ":" + std::to_string (display);
         const auto fdText = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", displayText.c_str(), "-displayfd", fdText.c_str(), "-screen", "0", "2800x1600x24",
+        const char* argv[] = { "Xvfb", displayText.c_str(), "-displayfd", fdText.c_str(), "-screen", "0", "1920x1080x24",
                                "-nolisten", "tcp", "-noreset", nullptr };
 
         const pid_t pid = fork();
