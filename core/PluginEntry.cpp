@@ -375,6 +375,14 @@ bool onMessageThread (Function&& f)
     return lock.lockWasGained() && f();
 }
 
+template <typename Function>
+tresult onMessageThreadResult (Function&& f)
+{
+    tresult result = kResultFalse;
+    onMessageThread ([&] { result = f(); return true; });
+    return result;
+}
+
 class KeyedView;
 
 // The host's frame as the framework's view sees it: resize requests name the view the host knows.
@@ -423,11 +431,16 @@ public:
 
     virtual ~KeyedView()
     {
-        if (scaling != nullptr)
-            scaling->release();
+        // The framework's view deletes its editor with it.
+        onMessageThread ([this]
+        {
+            if (scaling != nullptr)
+                scaling->release();
 
-        view->setFrame (nullptr);
-        view->release();
+            view->setFrame (nullptr);
+            view->release();
+            return true;
+        });
 
         if (frame != nullptr)
             frame->release();
@@ -455,11 +468,13 @@ public:
     uint32 PLUGIN_API release() override { return refs.drop (this); }
 
     tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override  { return view->isPlatformTypeSupported (type); }
-    tresult PLUGIN_API attached (void* parent, FIDString type) override   { return view->attached (parent, type); }
-    tresult PLUGIN_API removed() override                                 { return view->removed(); }
+    // What builds, places or removes windows runs on the message thread, whichever thread the
+    // host calls from (without a run loop of the host's the framework has a thread of its own).
+    tresult PLUGIN_API attached (void* parent, FIDString type) override   { return onMessageThreadResult ([&] { return view->attached (parent, type); }); }
+    tresult PLUGIN_API removed() override                                 { return onMessageThreadResult ([&] { return view->removed(); }); }
     tresult PLUGIN_API onWheel (float distance) override                  { return view->onWheel (distance); }
     tresult PLUGIN_API getSize (ViewRect* size) override                  { return view->getSize (size); }
-    tresult PLUGIN_API onSize (ViewRect* newSize) override                { return view->onSize (newSize); }
+    tresult PLUGIN_API onSize (ViewRect* newSize) override                { return onMessageThreadResult ([&] { return view->onSize (newSize); }); }
     tresult PLUGIN_API canResize() override                               { return view->canResize(); }
     tresult PLUGIN_API checkSizeConstraint (ViewRect* rect) override      { return view->checkSizeConstraint (rect); }
     tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override { return scaling->setContentScaleFactor (factor); }
@@ -538,14 +553,17 @@ public:
 
     IPlugView* PLUGIN_API createView (FIDString name) override
     {
-        auto* made = controller->createView (name);
-
-        if (made == nullptr)
-            return nullptr;
-
         // The framework's view makes its editor when it is made.
-        auto* editor = onMessageThreadEditor();
-        return new KeyedView (made, editor);
+        IPlugView* made = nullptr;
+        MorvikAudioProcessorEditor* editor = nullptr;
+        onMessageThread ([&]
+        {
+            made = controller->createView (name);
+            editor = made != nullptr ? MorvikAudioProcessorEditor::newest() : nullptr;
+            return true;
+        });
+
+        return made != nullptr ? new KeyedView (made, editor) : nullptr;
     }
 
     tresult PLUGIN_API initialize (FUnknown* context) override                 { return controller->initialize (context); }
@@ -564,13 +582,6 @@ public:
     tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override { return controller->setComponentHandler (handler); }
 
 private:
-    static MorvikAudioProcessorEditor* onMessageThreadEditor()
-    {
-        MorvikAudioProcessorEditor* editor = nullptr;
-        onMessageThread ([&] { editor = MorvikAudioProcessorEditor::newest(); return true; });
-        return editor;
-    }
-
     Vst::IEditController* controller;
     RefCount refs;
 };
