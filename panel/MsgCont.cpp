@@ -84,7 +84,8 @@ bool MsgCont::keyPressed (const juce::KeyPress& key)
 
 bool MsgCont::keyStateChanged (bool)
 {
-    return true;
+    // Key-ups go on: a note key released while the notice shows must still end its note.
+    return false;
 }
 
 void MsgCont::paint (juce::Graphics& g)
