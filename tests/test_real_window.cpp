@@ -118,6 +118,7 @@ class RealWindowModalNotice : public RealWindowRig {};
 class RealWindowMenuPanels : public RealWindowRig {};
 class RealWindowZoomGrip : public RealWindowRig {};
 class RealWindowScrollKeys : public RealWindowRig {};
+class RealWindowPageKeys : public RealWindowRig {};
 class RealWindowToolWindows : public RealWindowRig {};
 
 // The editor inside a plain X window of the test's own, as a host embeds the view.
@@ -338,13 +339,12 @@ TEST_F (RealWindowZoomGrip, APressAloneKeepsTheSizeADragZoomsFromIt)
     EXPECT_GT (grip.percent, 80);
 }
 
-// F2-F4 leave a panel that fits at offset 0; F1 brings the panel back after a page button.
-TEST_F (RealWindowScrollKeys, FunctionKeysFollowTheScrollRule)
+// F1 brings the panel back after a page button, though the strip had not moved.
+TEST_F (RealWindowPageKeys, F1AfterAPageButtonScrollsBack)
 {
     open();
     auto& panel = *main().getEditorPanel();
 
-    // A page button scrolls the panel; F1 brings it back even though the strip had not moved.
     auto& pages = panel.getMenuBar().pageButtons;
     ASSERT_GE (pages.size(), 4);
     desk().click (screenCentreOf (*pages[pages.size() - 1]));
@@ -356,6 +356,18 @@ TEST_F (RealWindowScrollKeys, FunctionKeysFollowTheScrollRule)
     EXPECT_GT (panel.scrollOffset(), 0);
     press (symF1);
     EXPECT_EQ (panel.scrollOffset(), 0);
+}
+
+// F2-F4 leave a panel that fits (the strip hidden) at offset 0.
+TEST_F (RealWindowScrollKeys, F2ToF4LeaveAPanelThatFitsAtOffsetZero)
+{
+    open();
+    auto& panel = *main().getEditorPanel();
+
+    // The strip's maximum from the narrower start size stays behind when it hides.
+    press (symF4);
+    ASSERT_GT (panel.scrollOffset(), 0);
+    press (symF1);
 
     // The widest window at 50 %: everything fits and the strip is hidden.
     editor->setSize (MorvikAudioProcessorEditor::maximumWidth, editor->getHeight());
