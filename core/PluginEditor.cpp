@@ -3,6 +3,30 @@
 #include "editor/EditorPanel.h"
 #include "editor/MainComp.h"
 #include "panel/GroupClass.h"
+#include "panel/KeyBrd.h"
+#include "panel/KeyPlayClass.h"
+#include "platform/HostWindowKeys.h"
+
+namespace
+{
+juce::Array<MorvikAudioProcessorEditor*>& openEditors()
+{
+    static juce::Array<MorvikAudioProcessorEditor*> editors;
+    return editors;
+}
+
+juce::CriticalSection& openEditorsLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+}
+
+MorvikAudioProcessorEditor* MorvikAudioProcessorEditor::newest()
+{
+    const juce::ScopedLock sl (openEditorsLock());
+    return openEditors().getLast();
+}
 
 MorvikAudioProcessorEditor::MorvikAudioProcessorEditor (MorvikAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
@@ -27,10 +51,22 @@ MorvikAudioProcessorEditor::MorvikAudioProcessorEditor (MorvikAudioProcessor& p)
 
     auto* panel = mainComp->getEditorPanel();
     mainComp->applyZoom (MainComp::zoomRescale, panel->getBottom());
+
+    // A click anywhere inside gives the editor the keys.
+    addMouseListener (this, true);
+
+    const juce::ScopedLock sl (openEditorsLock());
+    openEditors().add (this);
 }
 
 MorvikAudioProcessorEditor::~MorvikAudioProcessorEditor()
 {
+    {
+        const juce::ScopedLock sl (openEditorsLock());
+        openEditors().removeFirstMatchingValue (this);
+    }
+
+    removeMouseListener (this);
     mainComp->removeChangeListener (this);
     resizeCorner.reset();
     mainComp.reset();
@@ -70,4 +106,97 @@ void MorvikAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
     mainComp->shellHeight = mainComp->getHeight();
     setBounds (getX(), getY(), mainComp->getWidth(), mainComp->shellHeight);
+}
+
+//==============================================================================
+bool MorvikAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (keysFromHost)
+        return false;
+
+    if (auto* peer = getPeer())
+        return HostWindowKeys::passToHost (*peer, key);
+
+    return false;
+}
+
+void MorvikAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    // The host's toolkit may take the X focus back when its window is activated by the same
+    // click; the release comes after that.
+    takeKeys();
+}
+
+void MorvikAudioProcessorEditor::takeKeys()
+{
+    if (mainComp == nullptr || ! isShowing())
+        return;
+
+    if (auto* peer = getPeer())
+        peer->grabFocus();
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr || ! isParentOf (focused))
+    {
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && isParentOf (modal))
+            modal->grabKeyboardFocus();
+        else
+            mainComp->returnKeyFocus();
+    }
+}
+
+juce::Component* MorvikAudioProcessorEditor::keyTarget() const
+{
+    juce::Component* target = juce::Component::getCurrentlyFocusedComponent();
+
+    if (target == nullptr || ! isParentOf (target))
+    {
+        auto* keyboard = mainComp != nullptr ? mainComp->getKeyboard() : nullptr;
+        target = keyboard != nullptr ? static_cast<juce::Component*> (keyboard->keyPlayer.get()) : mainComp.get();
+    }
+
+    if (target != nullptr && target->isCurrentlyBlockedByAnotherModalComponent())
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            target = modal;
+
+    return target;
+}
+
+bool MorvikAudioProcessorEditor::hostKeyDown (const juce::KeyPress& key)
+{
+    const juce::ScopedValueSetter<bool> fromHost (keysFromHost, true);
+    const juce::Component::SafePointer<juce::Component> self (this);
+
+    for (auto* target = keyTarget(); target != nullptr && self != nullptr; target = target->getParentComponent())
+    {
+        const juce::Component::SafePointer<juce::Component> alive (target);
+
+        if (target->keyPressed (key) || alive == nullptr)
+            return true;
+
+        if (target == this)
+            break;
+    }
+
+    return false;
+}
+
+bool MorvikAudioProcessorEditor::hostKeyUp()
+{
+    const juce::ScopedValueSetter<bool> fromHost (keysFromHost, true);
+    const juce::Component::SafePointer<juce::Component> self (this);
+
+    for (auto* target = keyTarget(); target != nullptr && self != nullptr; target = target->getParentComponent())
+    {
+        const juce::Component::SafePointer<juce::Component> alive (target);
+
+        if (target->keyStateChanged (false) || alive == nullptr)
+            return true;
+
+        if (target == this)
+            break;
+    }
+
+    return false;
 }

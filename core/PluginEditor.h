@@ -19,6 +19,20 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    // The keys nothing inside used: an embedded editor sends them on to the host's window.
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    // The host's window took the focus (the view's onFocus) or the editor was clicked: the keys
+    // come here, to the panel that had them or else the key player.
+    void takeKeys();
+    // Keys a host forwards (the view's onKeyDown and onKeyUp), routed as a focused window routes
+    // its own; true when the editor used the key. Those it does not use stay with the host.
+    bool hostKeyDown (const juce::KeyPress& key);
+    bool hostKeyUp();
+
+    // The editor made last and still open (message thread), for the view that made it.
+    static MorvikAudioProcessorEditor* newest();
 
     MainComp* getMainComp() const noexcept { return mainComp.get(); }
     juce::ResizableCornerComponent* getResizeCorner() const noexcept { return resizeCorner.get(); }
@@ -27,7 +41,10 @@ public:
     static constexpr int minimumWidth = 454, maximumWidth = 2760, minimumHeight = 298, maximumHeight = 712;
 
 private:
+    juce::Component* keyTarget() const;
+
     MorvikAudioProcessor& processor;
+    bool keysFromHost = false;
     juce::ComponentBoundsConstrainer constrainer;
     juce::TooltipWindow tooltipWindow;
     std::unique_ptr<MainComp> mainComp;

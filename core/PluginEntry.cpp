@@ -4,19 +4,27 @@
 // proxy whose IComponent::setState checks the host's stream (platform/HostStateCheck) before
 // the framework's VST3 wrapper parses it, because that parser trusts the sizes inside the
 // stream. The framework's factory is compiled under another name (see CMakeLists.txt).
+//
+// The edit controller sits behind a proxy too, for its views: the framework's view answers none
+// of the key calls a host may forward, nor the host's focus call.
+#include "core/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "core/PluginState.h"
 #include "platform/HostStateCheck.h"
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
@@ -291,6 +299,293 @@ private:
     RefCount refs;
 };
 
+
+//==============================================================================
+// The view's key codes and modifiers (the SDK's VirtualKeyCodes and KeyModifier).
+enum ViewKey : int16
+{
+    viewKeyBack = 1, viewKeyTab = 2, viewKeyReturn = 4, viewKeyEscape = 6, viewKeySpace = 7,
+    viewKeyEnd = 9, viewKeyHome = 10, viewKeyLeft = 11, viewKeyUp = 12, viewKeyRight = 13, viewKeyDown = 14,
+    viewKeyPageUp = 15, viewKeyPageDown = 16, viewKeyEnter = 19, viewKeyInsert = 21, viewKeyDelete = 22,
+    viewKeyF1 = 40, viewKeyF12 = 51
+};
+enum ViewModifier : int16 { viewShift = 1 << 0, viewAlt = 1 << 1, viewCommand = 1 << 2, viewControl = 1 << 3 };
+
+// A view key as the framework's key; an invalid key for one the editor cannot know.
+juce::KeyPress keyPressOf (char16 key, int16 keyCode, int16 modifiers)
+{
+    using KP = juce::KeyPress;
+    int mods = 0;
+
+    if ((modifiers & viewShift) != 0)                       mods |= juce::ModifierKeys::shiftModifier;
+    if ((modifiers & viewAlt) != 0)                         mods |= juce::ModifierKeys::altModifier;
+    if ((modifiers & (viewCommand | viewControl)) != 0)     mods |= juce::ModifierKeys::ctrlModifier;
+
+    int code = 0;
+
+    if (keyCode >= viewKeyF1 && keyCode <= viewKeyF12)
+    {
+        const int functionKeys[] = { KP::F1Key, KP::F2Key, KP::F3Key, KP::F4Key, KP::F5Key, KP::F6Key,
+                                     KP::F7Key, KP::F8Key, KP::F9Key, KP::F10Key, KP::F11Key, KP::F12Key };
+        code = functionKeys[keyCode - viewKeyF1];
+    }
+    else
+    {
+        switch (keyCode)
+        {
+            case viewKeyBack:     code = KP::backspaceKey; break;
+            case viewKeyTab:      code = KP::tabKey; break;
+            case viewKeyReturn:
+            case viewKeyEnter:    code = KP::returnKey; break;
+            case viewKeyEscape:   code = KP::escapeKey; break;
+            case viewKeySpace:    code = KP::spaceKey; break;
+            case viewKeyEnd:      code = KP::endKey; break;
+            case viewKeyHome:     code = KP::homeKey; break;
+            case viewKeyLeft:     code = KP::leftKey; break;
+            case viewKeyUp:       code = KP::upKey; break;
+            case viewKeyRight:    code = KP::rightKey; break;
+            case viewKeyDown:     code = KP::downKey; break;
+            case viewKeyPageUp:   code = KP::pageUpKey; break;
+            case viewKeyPageDown: code = KP::pageDownKey; break;
+            case viewKeyInsert:   code = KP::insertKey; break;
+            case viewKeyDelete:   code = KP::deleteKey; break;
+            default: break;
+        }
+    }
+
+    if (code != 0)
+        return KP (code, juce::ModifierKeys (mods), 0);
+
+    if (keyCode != 0 || key == 0)
+        return {};
+
+    // Letters come as the framework's own keys do: upper-case code, the typed character beside.
+    const auto character = (juce::juce_wchar) key;
+    return KP ((int) juce::CharacterFunctions::toUpperCase (character), juce::ModifierKeys (mods), character);
+}
+
+// Runs f on the message thread: the host may call its view from another thread.
+template <typename Function>
+bool onMessageThread (Function&& f)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return f();
+
+    const juce::MessageManagerLock lock;
+    return lock.lockWasGained() && f();
+}
+
+template <typename Function>
+tresult onMessageThreadResult (Function&& f)
+{
+    tresult result = kResultFalse;
+    onMessageThread ([&] { result = f(); return true; });
+    return result;
+}
+
+class KeyedView;
+
+// The host's frame as the framework's view sees it: resize requests name the view the host knows.
+class FrameForView final : public IPlugFrame
+{
+public:
+    FrameForView (IPlugFrame* hostFrame, IPlugView* outerView) : host (hostFrame), outer (outerView) { host->addRef(); }
+    virtual ~FrameForView() { host->release(); }
+
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+
+        if (sameIid (queried, FUnknown::iid) || sameIid (queried, IPlugFrame::iid))
+        {
+            *obj = static_cast<IPlugFrame*> (this);
+            addRef();
+            return kResultOk;
+        }
+
+        return host->queryInterface (queried, obj); // the host's run loop, for one
+    }
+
+    uint32 PLUGIN_API addRef() override  { return refs.add(); }
+    uint32 PLUGIN_API release() override { return refs.drop (this); }
+
+    tresult PLUGIN_API resizeView (IPlugView*, ViewRect* newSize) override { return host->resizeView (outer, newSize); }
+
+private:
+    IPlugFrame* host;
+    IPlugView* outer;
+    RefCount refs;
+};
+
+// The framework's view with the key and focus calls answered by the editor it made.
+class KeyedView final : public IPlugView,
+                        public IPlugViewContentScaleSupport
+{
+public:
+    KeyedView (IPlugView* frameworkView, MorvikAudioProcessorEditor* madeEditor)
+        : view (frameworkView), editor (madeEditor)
+    {
+        view->queryInterface (IPlugViewContentScaleSupport::iid, reinterpret_cast<void**> (&scaling));
+    }
+
+    virtual ~KeyedView()
+    {
+        // The framework's view deletes its editor with it.
+        onMessageThread ([this]
+        {
+            if (scaling != nullptr)
+                scaling->release();
+
+            view->setFrame (nullptr);
+            view->release();
+            return true;
+        });
+
+        if (frame != nullptr)
+            frame->release();
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+
+        *obj = nullptr;
+
+        if (sameIid (queried, FUnknown::iid) || sameIid (queried, IPlugView::iid))
+            *obj = static_cast<IPlugView*> (this);
+        else if (scaling != nullptr && sameIid (queried, IPlugViewContentScaleSupport::iid))
+            *obj = static_cast<IPlugViewContentScaleSupport*> (this);
+        else
+            return view->queryInterface (queried, obj);
+
+        addRef();
+        return kResultOk;
+    }
+
+    uint32 PLUGIN_API addRef() override  { return refs.add(); }
+    uint32 PLUGIN_API release() override { return refs.drop (this); }
+
+    tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override  { return view->isPlatformTypeSupported (type); }
+    // What builds, places or removes windows runs on the message thread, whichever thread the
+    // host calls from (without a run loop of the host's the framework has a thread of its own).
+    tresult PLUGIN_API attached (void* parent, FIDString type) override   { return onMessageThreadResult ([&] { return view->attached (parent, type); }); }
+    tresult PLUGIN_API removed() override                                 { return onMessageThreadResult ([&] { return view->removed(); }); }
+    tresult PLUGIN_API onWheel (float distance) override                  { return view->onWheel (distance); }
+    tresult PLUGIN_API getSize (ViewRect* size) override                  { return view->getSize (size); }
+    tresult PLUGIN_API onSize (ViewRect* newSize) override                { return onMessageThreadResult ([&] { return view->onSize (newSize); }); }
+    tresult PLUGIN_API canResize() override                               { return view->canResize(); }
+    tresult PLUGIN_API checkSizeConstraint (ViewRect* rect) override      { return view->checkSizeConstraint (rect); }
+    tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override { return scaling->setContentScaleFactor (factor); }
+
+    tresult PLUGIN_API setFrame (IPlugFrame* hostFrame) override
+    {
+        auto* previous = std::exchange (frame, hostFrame != nullptr ? new FrameForView (hostFrame, this) : nullptr);
+        const auto result = view->setFrame (frame);
+
+        if (previous != nullptr)
+            previous->release();
+
+        return result;
+    }
+
+    tresult PLUGIN_API onKeyDown (char16 key, int16 keyCode, int16 modifiers) override
+    {
+        const auto press = keyPressOf (key, keyCode, modifiers);
+
+        if (! press.isValid())
+            return kResultFalse;
+
+        return onMessageThread ([&] { return editor != nullptr && editor->hostKeyDown (press); }) ? kResultTrue : kResultFalse;
+    }
+
+    tresult PLUGIN_API onKeyUp (char16, int16, int16) override
+    {
+        return onMessageThread ([&] { return editor != nullptr && editor->hostKeyUp(); }) ? kResultTrue : kResultFalse;
+    }
+
+    tresult PLUGIN_API onFocus (TBool state) override
+    {
+        view->onFocus (state);
+
+        if (state)
+            onMessageThread ([&] { if (editor != nullptr) editor->takeKeys(); return true; });
+
+        return kResultTrue;
+    }
+
+private:
+    IPlugView* view;
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    FrameForView* frame = nullptr;
+    juce::Component::SafePointer<MorvikAudioProcessorEditor> editor;
+    RefCount refs;
+};
+
+// Stands for the framework's edit controller: every call passed on, the views it makes wrapped.
+// Other interfaces are the framework's own objects.
+class KeyedController final : public Vst::IEditController
+{
+public:
+    explicit KeyedController (Vst::IEditController* frameworkController) : controller (frameworkController) {}
+    virtual ~KeyedController() { controller->release(); }
+
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+
+        *obj = nullptr;
+
+        if (sameIid (queried, FUnknown::iid) || sameIid (queried, IPluginBase::iid) || sameIid (queried, Vst::IEditController::iid))
+        {
+            *obj = static_cast<Vst::IEditController*> (this);
+            addRef();
+            return kResultOk;
+        }
+
+        return controller->queryInterface (queried, obj);
+    }
+
+    uint32 PLUGIN_API addRef() override  { return refs.add(); }
+    uint32 PLUGIN_API release() override { return refs.drop (this); }
+
+    IPlugView* PLUGIN_API createView (FIDString name) override
+    {
+        // The framework's view makes its editor when it is made.
+        IPlugView* made = nullptr;
+        MorvikAudioProcessorEditor* editor = nullptr;
+        onMessageThread ([&]
+        {
+            made = controller->createView (name);
+            editor = made != nullptr ? MorvikAudioProcessorEditor::newest() : nullptr;
+            return true;
+        });
+
+        return made != nullptr ? new KeyedView (made, editor) : nullptr;
+    }
+
+    tresult PLUGIN_API initialize (FUnknown* context) override                 { return controller->initialize (context); }
+    tresult PLUGIN_API terminate() override                                    { return controller->terminate(); }
+    tresult PLUGIN_API setComponentState (IBStream* state) override            { return controller->setComponentState (state); }
+    tresult PLUGIN_API setState (IBStream* state) override                     { return controller->setState (state); }
+    tresult PLUGIN_API getState (IBStream* state) override                     { return controller->getState (state); }
+    int32 PLUGIN_API getParameterCount() override                              { return controller->getParameterCount(); }
+    tresult PLUGIN_API getParameterInfo (int32 i, Vst::ParameterInfo& info) override { return controller->getParameterInfo (i, info); }
+    tresult PLUGIN_API getParamStringByValue (Vst::ParamID id, Vst::ParamValue v, Vst::String128 s) override { return controller->getParamStringByValue (id, v, s); }
+    tresult PLUGIN_API getParamValueByString (Vst::ParamID id, Vst::TChar* s, Vst::ParamValue& v) override { return controller->getParamValueByString (id, s, v); }
+    Vst::ParamValue PLUGIN_API normalizedParamToPlain (Vst::ParamID id, Vst::ParamValue v) override { return controller->normalizedParamToPlain (id, v); }
+    Vst::ParamValue PLUGIN_API plainParamToNormalized (Vst::ParamID id, Vst::ParamValue v) override { return controller->plainParamToNormalized (id, v); }
+    Vst::ParamValue PLUGIN_API getParamNormalized (Vst::ParamID id) override   { return controller->getParamNormalized (id); }
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID id, Vst::ParamValue v) override { return controller->setParamNormalized (id, v); }
+    tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override { return controller->setComponentHandler (handler); }
+
+private:
+    Vst::IEditController* controller;
+    RefCount refs;
+};
+
 //==============================================================================
 class CheckingFactory final : public IPluginFactory3
 {
@@ -307,6 +602,8 @@ public:
 
             if (inner->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
                 std::memcpy (componentClass, info.cid, sizeof (TUID));
+            else if (inner->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstComponentControllerClass) == 0)
+                std::memcpy (controllerClass, info.cid, sizeof (TUID));
         }
     }
 
@@ -348,6 +645,20 @@ public:
 
         *obj = nullptr;
 
+        if (cid != nullptr && sameIid (cid, controllerClass))
+        {
+            void* made = nullptr;
+            const auto created = inner->createInstance (cid, Vst::IEditController::iid, &made);
+
+            if (created != kResultOk || made == nullptr)
+                return created != kResultOk ? created : kResultFalse;
+
+            auto* proxy = new KeyedController (static_cast<Vst::IEditController*> (made));
+            const auto result = proxy->queryInterface (queried, obj);
+            proxy->release();
+            return result;
+        }
+
         if (cid == nullptr || ! sameIid (cid, componentClass))
             return inner->createInstance (cid, queried, obj);
 
@@ -370,6 +681,7 @@ private:
     IPluginFactory2* inner2 = nullptr;
     IPluginFactory3* inner3 = nullptr;
     TUID componentClass {};
+    TUID controllerClass {};
     RefCount refs;
 };
 

@@ -22,10 +22,12 @@ MainComp::MainComp (MorvikAudioProcessor& p)
 {
     startUp();
     device.editorBuilt = true;
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 MainComp::~MainComp()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     detachFromDevice(); // no drain runs once this returns
     abandonTransfer();
 

@@ -52,6 +52,7 @@ class MainComp : public juce::Component,
                  public Timer_Listener,
                  public MIDI_SetupListener,
                  public GridListener,
+                 public juce::FocusChangeListener,
                  private juce::Timer
 {
 public:
@@ -100,6 +101,8 @@ public:
     // A notice naming a settings file that could not be written.
     void showUnwritten (const juce::File& file);
     void messageClosed (int tag, int buttonId) override;
+    // A notice stays the front-most child whatever is raised after it.
+    void childrenChanged() override;
     void openSequencerWindow();
     void closeSequencerWindow();
     void timerFired (Timer_Class* timer, int code) override;
@@ -131,6 +134,7 @@ public:
     // Keys and the find box (MainCompKeys.cpp; the key table is keyCommand)
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
+    void globalFocusChanged (juce::Component* focused) override;
     void requestEditBuffer();
     void reloadEditBuffer();
     void showFindProgramBox();

@@ -9,6 +9,7 @@
 #include "librarian/Lib_Manager_Win.h"
 #include "panel/KeyBrd.h"
 #include "panel/KeyPlayClass.h"
+#include "panel/MsgCont.h"
 #include "panel/ScrollList.h"
 #include "sequencer/SQP_win.h"
 
@@ -71,7 +72,11 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
             {
                 auto& strip = editorPanel->getScrollStrip();
                 const double share[] = { 0.0, 0.33, 0.66, 1.0 };
-                strip.setPosition ((int) ((double) strip.maximum * share[k - keyF1]));
+
+                // A hidden strip means the whole panel fits: offset 0. Always told, since a
+                // page button moves the panel without moving the strip.
+                strip.position = strip.isVisible() ? juce::jlimit (0, juce::jmax (0, strip.maximum), (int) ((double) strip.maximum * share[k - keyF1])) : 0;
+                strip.positionChanged();
             }
             return true;
 
@@ -135,8 +140,10 @@ bool MainComp::keyPressed (const juce::KeyPress& key)
 
     auto& player = *keyboard->keyPlayer;
 
-    if (player.hasKeyboardFocus (false))
-        return false; // it has had this key already
+    // With the focus on the key player it has had this key already, unless the key went to
+    // a modal panel in its place.
+    if (player.hasKeyboardFocus (false) && ! player.isCurrentlyBlockedByAnotherModalComponent())
+        return false;
 
     return player.keyPressed (key);
 }
@@ -148,10 +155,23 @@ bool MainComp::keyStateChanged (bool isKeyDown)
 
     auto& player = *keyboard->keyPlayer;
 
-    if (player.hasKeyboardFocus (false))
+    if (player.hasKeyboardFocus (false) && ! player.isCurrentlyBlockedByAnotherModalComponent())
         return false;
 
     return player.keyStateChanged (isKeyDown);
+}
+
+// A popup menu hands the focus back to where it was once its item has run; a panel that item
+// opened (the find box, a notice) takes it back.
+void MainComp::globalFocusChanged (juce::Component* focused)
+{
+    if (keyboard == nullptr || focused != keyboard->keyPlayer.get())
+        return;
+
+    if (messageBox != nullptr && messageBox->isShowing())
+        messageBox->grabKeyboardFocus();
+    else if (findBoxOpen && findBox != nullptr && findBox->isShowing())
+        findBox->grabKeyboardFocus();
 }
 
 //==============================================================================

@@ -84,7 +84,14 @@ void MainComp::showMessage (const juce::String& text)
 
     messageBox = std::make_unique<MsgCont> (text, getWidth(), getHeight());
     addAndMakeVisible (*messageBox);
+    messageBox->toFront (true);
     messageBox->addListener (this);
+}
+
+void MainComp::childrenChanged()
+{
+    if (messageBox != nullptr && messageBox->isVisible() && getChildren().getLast() != messageBox.get())
+        messageBox->toFront (false);
 }
 
 void MainComp::messageClosed (int tag, int buttonId)

@@ -123,10 +123,14 @@ void CorButton::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    // Nothing is told yet: the press alone changes nothing, and the drag starts from the
+    // panel's height as it is now.
     gripPressed = true;
+    gripMoved = false;
     code = gripPressedCode;
-    sendChangeMessage();
     pressY = e.y;
+    dragOffsetY = 0;
+    requestedHeight = lastRequestedHeight = baseHeight;
 }
 
 void CorButton::mouseDrag (const juce::MouseEvent& e)
@@ -140,17 +144,22 @@ void CorButton::mouseDrag (const juce::MouseEvent& e)
     requestedHeight = baseHeight + dragOffsetY;
 
     if (requestedHeight != lastRequestedHeight)
+    {
+        gripMoved = true;
         sendChangeMessage();
+    }
 
     lastRequestedHeight = requestedHeight;
 }
 
 void CorButton::mouseUp (const juce::MouseEvent&)
 {
-    if (! gripPressed)
+    if (! gripPressed || ! gripMoved)
         return;
 
-    requestedHeight = baseHeight + dragOffsetY;
+    // The last drag's height: the panel has been resized to it already, so the base and the
+    // offset would count that step twice.
+    requestedHeight = lastRequestedHeight;
     code = releasedCode;
     sendChangeMessage();
 }

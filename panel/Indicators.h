@@ -87,6 +87,7 @@ public:
     int dragOffsetY = 0;
     int lastRequestedHeight = 0;
     bool gripPressed = false;
+    bool gripMoved = false; // since the press
     int percent = 100;
     juce::Image boxImage;     // 50 x 14
     juce::Image gripImage;    // 14 x 14

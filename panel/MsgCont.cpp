@@ -28,6 +28,9 @@ MsgCont::MsgCont (const juce::String& text, int width, int height)
     addChildComponent (*cancelButton);
 
     setBounds (0, 0, width, height);
+    // In front of every overlay, the always-on-top ones too.
+    setAlwaysOnTop (true);
+    setWantsKeyboardFocus (true);
     // Not on screen yet: the focus is taken once the owner has added the box.
     enterModalState (false, nullptr, false);
     setVisible (true);
@@ -60,6 +63,22 @@ void MsgCont::wexButEvent (int action, int buttonId)
         return;
 
     listeners.call ([this, buttonId] (msgListener& l) { l.messageClosed (tag, buttonId); });
+}
+
+bool MsgCont::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+        wexButEvent (WexButReleased, MessageBoxOk);
+    else if (key.isKeyCode (juce::KeyPress::escapeKey))
+        wexButEvent (WexButReleased, cancelButton->isVisible() ? MessageBoxCancel : MessageBoxOk);
+
+    return true;
+}
+
+bool MsgCont::keyStateChanged (bool)
+{
+    // Key-ups go on: a note key released while the notice shows must still end its note.
+    return false;
 }
 
 void MsgCont::paint (juce::Graphics& g)

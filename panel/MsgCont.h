@@ -24,6 +24,10 @@ public:
     void dismiss();
 
     void wexButEvent (int action, int buttonId) override;
+    // While it shows, every key press is its own: Return answers OK, Escape CANCEL when it
+    // shows, else OK.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
     void paint (juce::Graphics&) override;
     void parentHierarchyChanged() override;
 

@@ -88,11 +88,16 @@ TEST_F (Indicators, CorButtonCodesAndGrip)
     EXPECT_FALSE (handle.gripPressed);
     EXPECT_EQ (handle.code, 0);
 
+    // A press alone tells nothing, nor does its release without a move.
+    mouse.press (40.0f, 5.0f);
+    mouse.release (40.0f, 5.0f);
+    EXPECT_EQ (changes.take(), 0);
+
     mouse.press (40.0f, 5.0f);
     EXPECT_TRUE (handle.gripPressed);
     EXPECT_EQ (handle.code, CorButton::gripPressedCode);
     EXPECT_EQ (handle.pressY, 5);
-    EXPECT_EQ (changes.take(), 1);
+    EXPECT_EQ (changes.take(), 0);
 
     mouse.drag (40.0f, 12.0f);
     EXPECT_EQ (handle.code, CorButton::draggingCode);
