@@ -307,7 +307,7 @@ enum ViewKey : int16
     viewKeyBack = 1, viewKeyTab = 2, viewKeyReturn = 4, viewKeyEscape = 6, viewKeySpace = 7,
     viewKeyEnd = 9, viewKeyHome = 10, viewKeyLeft = 11, viewKeyUp = 12, viewKeyRight = 13, viewKeyDown = 14,
     viewKeyPageUp = 15, viewKeyPageDown = 16, viewKeyEnter = 19, viewKeyInsert = 21, viewKeyDelete = 22,
-    viewKeyF1 = 40, viewKeyF12 = 51
+    viewKeyF1 = 40, viewKeyF12 = 51, viewKeyFirstAscii = 128
 };
 enum ViewModifier : int16 { viewShift = 1 << 0, viewAlt = 1 << 1, viewCommand = 1 << 2, viewControl = 1 << 3 };
 
@@ -356,7 +356,10 @@ juce::KeyPress keyPressOf (char16 key, int16 keyCode, int16 modifiers)
     if (code != 0)
         return KP (code, juce::ModifierKeys (mods), 0);
 
-    if (keyCode != 0 || key == 0)
+    // Digits and letters may come as codes from 128 up ('0' + code - 128) with no character.
+    if (key == 0 && keyCode >= viewKeyFirstAscii)
+        key = (char16) (0x30 + keyCode - viewKeyFirstAscii);
+    else if (keyCode != 0 || key == 0)
         return {};
 
     // Letters come as the framework's own keys do: upper-case code, the typed character beside.

@@ -121,6 +121,7 @@ TEST (RealWindowHostedView, F6ThroughTheKeyCallOpensTheBankViewUnusedKeysAreNotH
     // Keys the editor does not use stay with the host.
     EXPECT_EQ (view->onKeyDown (0, hostedKeyF9, 0), Steinberg::kResultFalse);
     EXPECT_EQ (view->onKeyDown ('q', 0, 0), Steinberg::kResultFalse);
+    EXPECT_EQ (view->onKeyDown (0, 128 + ('Q' - '0'), 0), Steinberg::kResultFalse); // a letter sent as a code
 
     EXPECT_EQ (view->onKeyDown (0, hostedKeyF6, 0), Steinberg::kResultTrue);
     const auto closed = hostedKeysSteadyPicture (host, panel);
