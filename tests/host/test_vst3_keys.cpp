@@ -1,37 +1,16 @@
 // The plug-in's view in a real window, as a host that forwards its keys uses it: the view is
 // attached to an X window of the test's own and the keys arrive through its key calls.
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedController.h"
 #include "support/RealWindow.h"
 
-#include <pluginterfaces/base/ipluginbase.h>
-#include <pluginterfaces/gui/iplugview.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/vst/ivstmessage.h>
-
 #include <chrono>
-#include <dlfcn.h>
 #include <thread>
 
 namespace
 {
 // The view's key codes (the SDK's VirtualKeyCodes).
 constexpr Steinberg::int16 hostedKeyF6 = 45, hostedKeyF9 = 48;
-
-juce::File hostedKeysBundle (const char* name)
-{
-    return juce::File (MORVIK_VST3_DIR).getChildFile (juce::String (name) + ".vst3")
-               .getChildFile ("Contents/x86_64-linux").getChildFile (juce::String (name) + ".so");
-}
-
-template <typename Interface>
-Interface* hostedKeysQuery (Steinberg::FUnknown* object)
-{
-    void* result = nullptr;
-    return object != nullptr && object->queryInterface (Interface::iid, &result) == Steinberg::kResultOk
-               ? static_cast<Interface*> (result) : nullptr;
-}
 
 // Share of pixels that differ between two pictures of the same area.
 double hostedKeysDifference (const std::vector<juce::uint32>& a, const std::vector<juce::uint32>& b)
@@ -70,34 +49,9 @@ std::vector<juce::uint32> hostedKeysSteadyPicture (unsigned long window, juce::R
 
 TEST (RealWindowHostedView, F6ThroughTheKeyCallOpensTheBankViewUnusedKeysAreNotHandled)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    const auto library = hostedKeysBundle ("Morvik Instrument");
-    format.findAllTypesForFile (found, library.getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName());
-    ASSERT_EQ (found.size(), 1);
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
-    ASSERT_TRUE (instance != nullptr) << error;
-    auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
-    ASSERT_NE (component, nullptr);
-
-    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (handle, nullptr) << dlerror();
-    auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()> (dlsym (handle, "GetPluginFactory"));
-    ASSERT_NE (getFactory, nullptr);
-    auto* factory = getFactory();
-
-    Steinberg::TUID controllerId;
-    ASSERT_EQ (component->getControllerClassId (controllerId), Steinberg::kResultOk);
-    void* created = nullptr;
-    ASSERT_EQ (factory->createInstance (controllerId, Steinberg::Vst::IEditController::iid, &created), Steinberg::kResultOk);
-    auto* controller = static_cast<Steinberg::Vst::IEditController*> (created);
-    ASSERT_EQ (controller->initialize (nullptr), Steinberg::kResultOk);
-    auto* controllerPoint = hostedKeysQuery<Steinberg::Vst::IConnectionPoint> (controller);
-    auto* componentPoint = hostedKeysQuery<Steinberg::Vst::IConnectionPoint> (component);
-    ASSERT_TRUE (controllerPoint != nullptr && componentPoint != nullptr);
-    controllerPoint->connect (componentPoint);
+    hostedtest::HostedController hosted;
+    ASSERT_TRUE (hosted.open ("Morvik Instrument"));
+    auto* controller = hosted.controller;
 
     auto& desk = realwin::Desk::get();
     const auto host = desk.createHostWindow (20, 20, 1100, 800);
@@ -130,13 +84,4 @@ TEST (RealWindowHostedView, F6ThroughTheKeyCallOpensTheBankViewUnusedKeysAreNotH
     view->removed();
     view->release();
     desk.destroyWindow (host);
-
-    controllerPoint->disconnect (componentPoint);
-    controllerPoint->release();
-    componentPoint->release();
-    controller->terminate();
-    controller->release();
-    factory->release();
-    instance.reset();
-    dlclose (handle);
 }
