@@ -548,8 +548,8 @@ protected:
 
     Lib_Manager_Comp& content() { return *window->content; }
 
-    // The main window's own library window, opened as the user opens it.
-    MainComp* openThroughTheMainWindow()
+    // The main window, in place of the page's own window.
+    MainComp* openMainWindow()
     {
         auto& link = rig.processor->getDeviceLink();
         link.setSettingsInt (20, 1000);
@@ -559,7 +559,13 @@ protected:
 
         editor = std::make_unique<MorvikAudioProcessorEditor> (*rig.processor);
         gui::deliverPendingMessages();
-        auto* main = editor->getMainComp();
+        return editor->getMainComp();
+    }
+
+    // The main window's own library window, opened as the user opens it.
+    MainComp* openThroughTheMainWindow()
+    {
+        auto* main = openMainWindow();
         main->showLibraryWindow();
         return main;
     }
@@ -741,14 +747,7 @@ TEST_F (LibraryWindow, AddCurrentThenSetCurrentCancelKeepsEveryPreset)
     for (int i = 0; i < 128; ++i)
         before.push_back (presets.getProgramBytes (i));
 
-    auto& link = rig.processor->getDeviceLink();
-    link.setSettingsInt (20, 1000);
-    link.setSettingsInt (24, 560);
-    link.splashShown = true;
-    window.reset();
-    editor = std::make_unique<MorvikAudioProcessorEditor> (*rig.processor);
-    gui::deliverPendingMessages();
-    auto* main = editor->getMainComp();
+    auto* main = openMainWindow();
     gui::Mouse tool (*main->getEditorPanel()->getMenuBar().toolButton);
     tool.press (10, 10);
     tool.release (10, 10);
