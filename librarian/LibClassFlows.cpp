@@ -134,11 +134,8 @@ void LibClass::saveThen (std::function<void()> then)
 
     auto askReplace = [self] (const juce::File& file, std::function<void (bool)> answer)
     {
-        if (self == nullptr)
-            return;
-
-        self->pendingReplace = std::move (answer);
-        self->askQuestion ("Replace " + file.getFileName() + "?", "CANCEL", "OK", "", DialogReplaceFile, 0);
+        if (self != nullptr)
+            self->askReplace (file, std::move (answer));
     };
 
     const bool asked = list->saveLibraryAs (fileMan, std::move (askReplace), [self, then] (VyrFile::SaveResult result)
@@ -280,26 +277,13 @@ void LibClass::clearAll()
 void LibClass::askQuestion (const juce::String& message, const juce::String& cancelCaption, const juce::String& yesCaption,
                             const juce::String& noCaption, int kind, int tag)
 {
-    if (overlay == nullptr)
-    {
-        overlay = std::make_unique<TextInputCont>();
-        addChildComponent (*overlay);
-        overlay->addListener (this);
-    }
-
-    overlay->textEditor->setVisible (false);
-    overlay->setBounds (getLocalBounds());
-    overlay->setVisible (true);
-    overlay->toFront (false);
-    overlay->show (message.trimEnd(), {}, cancelCaption, yesCaption, noCaption, -1, kind, tag);
+    coverWithOverlay (false).show (message.trimEnd(), {}, cancelCaption, yesCaption, noCaption, -1, kind, tag);
 }
 
 void LibClass::askText (const juce::String& message, const juce::String& text, int category,
                         const juce::String& cancelCaption, const juce::String& yesCaption, int kind)
 {
-    askQuestion (message, cancelCaption, yesCaption, {}, kind, 0);
-    overlay->textEditor->setVisible (true);
-    overlay->show (message.trimEnd(), text, cancelCaption, yesCaption, {}, category, kind, 0);
+    coverWithOverlay (true).show (message.trimEnd(), text, cancelCaption, yesCaption, {}, category, kind, 0);
 }
 
 void LibClass::yesPressed (int kind, int tag)
@@ -308,7 +292,7 @@ void LibClass::yesPressed (int kind, int tag)
     if (overlay == nullptr)
         return;
 
-    hideOverlay (*overlay);
+    parkHidden (*overlay);
 
     switch (kind)
     {
@@ -347,8 +331,7 @@ void LibClass::yesPressed (int kind, int tag)
             break;
 
         case DialogReplaceFile:
-            if (auto answer = std::exchange (pendingReplace, nullptr))
-                answer (true);
+            answerReplace (kind, true);
             break;
 
         default:
@@ -362,7 +345,7 @@ void LibClass::noPressed (int kind, int tag)
     if (overlay == nullptr)
         return;
 
-    hideOverlay (*overlay);
+    parkHidden (*overlay);
 
     if (kind == DialogImport && tag == tagAppend)
     {
@@ -385,9 +368,6 @@ void LibClass::cancelPressed (int kind, int)
     if (overlay == nullptr)
         return;
 
-    hideOverlay (*overlay);
-
-    if (kind == DialogReplaceFile)
-        if (auto answer = std::exchange (pendingReplace, nullptr))
-            answer (false);
+    parkHidden (*overlay);
+    answerReplace (kind, false);
 }
