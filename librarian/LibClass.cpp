@@ -27,13 +27,7 @@ LibClass::LibClass (MorvikAudioProcessor* p, int recordLimit) : processor (p)
     list = std::make_unique<VyrFile> (recordLimit);
     addAndMakeVisible (*list);
     list->addListener (this);
-    list->setColumnWidths ({ 50, 180, 0, 0 });
-    list->columnCount = 2;
-    list->rowHeight = 34;
-    list->fontSizes[0] = 14;
-    list->fontSizes[1] = 15;
-    list->fontSizes[2] = 12;
-    list->colours = ProgramList::Colours();
+    styleLibraryList (*list);
 
     caption = std::make_unique<SimpleLabel> (16.0f, backgroundColour, 0, juce::Font::bold, juce::Justification::centredLeft);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "librarian/ProgramList.h"
 #include "panel/VyrBut.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +16,18 @@ inline std::unique_ptr<juce::Label> makeLibraryStatusLabel()
     label->setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
     label->setSize (400, 24);
     return label;
+}
+
+// The program list as both librarian pages draw it.
+inline void styleLibraryList (ProgramList& list)
+{
+    list.setColumnWidths ({ 50, 180, 0, 0 });
+    list.columnCount = 2;
+    list.rowHeight = 34;
+    list.fontSizes[0] = 14;
+    list.fontSizes[1] = 15;
+    list.fontSizes[2] = 12;
+    list.colours = ProgramList::Colours();
 }
 
 // The id of the page's own button that was clicked, found by pointer: an overlay's buttons share

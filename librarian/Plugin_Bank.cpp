@@ -32,13 +32,7 @@ Plugin_Bank::Plugin_Bank (MorvikAudioProcessor* p) : processor (p)
     list = std::make_unique<Plugin_File> (p);
     addAndMakeVisible (*list);
     list->addListener (this);
-    list->setColumnWidths ({ 50, 180, 0, 0 });
-    list->columnCount = 2;
-    list->rowHeight = 34;
-    list->fontSizes[0] = 14;
-    list->fontSizes[1] = 15;
-    list->fontSizes[2] = 12;
-    list->colours = ProgramList::Colours();
+    styleLibraryList (*list);
 
     makeButtons (buttonSpecs);
 
