@@ -1,6 +1,7 @@
 // The library page's flows: the LOAD menu and its imports, saving, ADD CURRENT, RENAME, DELETE,
 // CLEAR ALL and the answers of the question overlay.
 #include "LibClass.h"
+#include "librarian/LibraryStyle.h"
 #include "core/Bank_Program.h"
 #include "core/PluginProcessor.h"
 #include "core/ProgramRecord.h"
@@ -25,13 +26,7 @@ void LibClass::showLoadMenu()
     items.addItem (menuBankFile, "From Program Bank File");
     items.addItem (0, {});
 
-    for (int bank = 0; bank < 32; ++bank)
-    {
-        if (bank == 16)
-            items.addItem (0, {});
-
-        items.addItem (menuFirstBank + bank, "Load From " + formatBankName (bank, true, false));
-    }
+    addDeviceBankItems (items, menuFirstBank);
 
     items.addItem (0, {});
     items.addItem (menuPresetBank, "Import from FX Preset Bank");

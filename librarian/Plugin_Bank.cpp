@@ -114,13 +114,7 @@ void Plugin_Bank::showLoadMenu()
     items.addItem (PresetMenuLoadSysex, "Load Program Bank from File");
     items.addItem (0, {});
 
-    for (int bank = 0; bank < 32; ++bank)
-    {
-        if (bank == 16)
-            items.addItem (0, {});
-
-        items.addItem (PresetMenuFirstDeviceBank + bank, "Load From " + formatBankName (bank, true, false));
-    }
+    addDeviceBankItems (items, PresetMenuFirstDeviceBank);
 
     showListPopup (items, &getButton (PresetBankLoad), [self = SafePointer<Plugin_Bank> (this)] (int chosen)
     {
