@@ -9,15 +9,8 @@
 
 namespace
 {
-struct ButtonSpec
-{
-    int id;
-    const char* caption;
-    const char* helpText;
-};
-
 // In the page's order; DONE is the last.
-const ButtonSpec buttonSpecs[] = {
+const LibrarianPage::ButtonSpec buttonSpecs[] = {
     { LibButtonLoad,       "LOAD",        "Load Library or Bank Files" },
     { LibButtonSave,       "SAVE",        "Save Library File" },
     { LibButtonClearAll,   "CLEAR ALL",   "Remove all items from Library" },
@@ -34,24 +27,11 @@ LibClass::LibClass (MorvikAudioProcessor* p, int recordLimit) : processor (p)
     list = std::make_unique<VyrFile> (recordLimit);
     addAndMakeVisible (*list);
     list->addListener (this);
-    list->setColumnWidths ({ 50, 180, 0, 0 });
-    list->columnCount = 2;
-    list->rowHeight = 34;
-    list->fontSizes[0] = 14;
-    list->fontSizes[1] = 15;
-    list->fontSizes[2] = 12;
-    list->colours = ProgramList::Colours();
+    styleLibraryList (*list);
 
     caption = std::make_unique<SimpleLabel> (16.0f, backgroundColour, 0, juce::Font::bold, juce::Justification::centredLeft);
 
-    for (size_t i = 0; i < buttons.size(); ++i)
-    {
-        const auto& spec = buttonSpecs[i];
-        buttons[i] = std::make_unique<LibBut> (spec.caption, spec.id, 12.0f);
-        buttons[i]->helpText = spec.helpText;
-        addAndMakeVisible (*buttons[i]);
-        buttons[i]->addListener (this);
-    }
+    makeButtons (buttonSpecs);
 
     setSize (500, 600);
     updateButtons();
@@ -87,21 +67,12 @@ void LibClass::loadDefaultLibrary()
 
 LibBut& LibClass::getButton (LibButton id) const
 {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttonSpecs[i].id == id)
-            return *buttons[i];
-
-    return *buttons.back();
+    return findButton (id);
 }
 
 bool LibClass::isOverlayShown() const
 {
     return overlay != nullptr && overlay->isVisible();
-}
-
-void LibClass::showStatus (const juce::String& text)
-{
-    statusLabel->setText (text, juce::dontSendNotification);
 }
 
 void LibClass::showRefusal (FileRefusal why)
@@ -127,37 +98,18 @@ void LibClass::libButClicked (LibBut* button, int)
     }
 }
 
-void LibClass::libButEntered (LibBut* button, int)
-{
-    if (button != nullptr)
-        statusLabel->setText (button->helpText, juce::dontSendNotification);
-}
-
-void LibClass::libButExited (LibBut*, int)
-{
-    statusLabel->setText ({}, juce::dontSendNotification);
-}
-
 void LibClass::updateButtons()
 {
     const bool rows = list->getRowCount() > 0;
     const bool selected = list->hasSelectedRecord();
 
-    const auto show = [this] (LibButton id, bool visible)
-    {
-        auto& button = getButton (id);
-
-        if (button.isVisible() != visible)
-            button.setVisible (visible);
-    };
-
-    show (LibButtonLoad, true);
-    show (LibButtonAddCurrent, true);
-    show (LibButtonDone, true);
-    show (LibButtonSave, rows);
-    show (LibButtonClearAll, rows);
-    show (LibButtonRename, selected);
-    show (LibButtonDelete, selected);
+    showButton (LibButtonLoad, true);
+    showButton (LibButtonAddCurrent, true);
+    showButton (LibButtonDone, true);
+    showButton (LibButtonSave, rows);
+    showButton (LibButtonClearAll, rows);
+    showButton (LibButtonRename, selected);
+    showButton (LibButtonDelete, selected);
 }
 
 //==============================================================================
@@ -224,12 +176,6 @@ void LibClass::categoryChosen (int category)
 }
 
 //==============================================================================
-void LibClass::hideOverlay (juce::Component& component)
-{
-    component.setVisible (false);
-    component.setBounds (-100, -100, 50, 50);
-}
-
 void LibClass::setLabelCount (SimpleLabel& label, int count)
 {
     setLabelText (label, count < 1 ? juce::String() : juce::String (count));

@@ -3,16 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "librarian/CatContainer.h"
 #include "librarian/FileMan.h"
+#include "librarian/LibrarianPage.h"
 #include "librarian/VyrFile.h"
-#include "panel/WidgetListeners.h"
-#include <array>
 #include <functional>
 #include <memory>
 
 class MorvikAudioProcessor;
-class LibBut;
 class SimpleLabel;
-class TextInputCont;
 class Bank_Program;
 
 // Ids of the library page's buttons.
@@ -36,15 +33,13 @@ enum DialogKind
     DialogDelete = 1024,
     DialogRename = 1280,
     DialogAddCurrent = 1536,
-    DialogReplaceFile = 2048   // the save dialog's extension landed on an existing file
+    DialogReplaceFile = LibrarianPage::replaceFileKind   // the save dialog's extension landed on an existing file
 };
 
 // The LIBRARY tab: the library list, the category grid and its caption, seven buttons, a status
 // line and the question overlay. Everything it asks (menu, choosers, questions) answers later;
 // an answer that arrives after the page has gone does nothing.
-class LibClass : public juce::Component,
-                 public LibButListener,
-                 public textmsgListener,
+class LibClass : public LibrarianPage,
                  public VyrFileListener,
                  public CatListener
 {
@@ -57,8 +52,6 @@ public:
 
     // LibButListener
     void libButClicked (LibBut* button, int id) override;
-    void libButEntered (LibBut* button, int id) override;
-    void libButExited (LibBut* button, int id) override;
 
     // textmsgListener
     void yesPressed (int kind, int tag) override;
@@ -90,7 +83,6 @@ public:
     void askText (const juce::String& message, const juce::String& text, int category,
                   const juce::String& cancelCaption, const juce::String& yesCaption, int kind);
 
-    static void hideOverlay (juce::Component& component);
     static void setLabelCount (SimpleLabel& label, int count);
     static void setLabelText (SimpleLabel& label, const juce::String& text);
 
@@ -103,10 +95,7 @@ public:
 
     MorvikAudioProcessor* const processor;
     juce::uint32 backgroundColour = 0xff373535;
-    std::array<std::unique_ptr<LibBut>, 7> buttons;   // LOAD, SAVE, CLEAR ALL, RENAME, DELETE, ADD CURRENT, DONE
     std::unique_ptr<VyrFile> list;
-    std::unique_ptr<juce::Label> statusLabel;
-    std::unique_ptr<TextInputCont> overlay;
     std::unique_ptr<CatContainer> grid;
     std::unique_ptr<SimpleLabel> caption;
     FileMan fileMan;
@@ -116,11 +105,9 @@ private:
     void commitImport (bool append);
     // Saves through the chooser, then runs `then` only when the file was written.
     void saveThen (std::function<void()> then);
-    void showStatus (const juce::String& text);
     void showRefusal (FileRefusal why);
     void importFromBank (Bank_Program& bank, int count);
 
-    std::function<void (bool)> pendingReplace;
     bool addingCurrent = false; // while ADD CURRENT selects the row it added
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)

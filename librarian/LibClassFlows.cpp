@@ -1,6 +1,7 @@
 // The library page's flows: the LOAD menu and its imports, saving, ADD CURRENT, RENAME, DELETE,
 // CLEAR ALL and the answers of the question overlay.
 #include "LibClass.h"
+#include "librarian/LibraryStyle.h"
 #include "core/Bank_Program.h"
 #include "core/PluginProcessor.h"
 #include "core/ProgramRecord.h"
@@ -25,13 +26,7 @@ void LibClass::showLoadMenu()
     items.addItem (menuBankFile, "From Program Bank File");
     items.addItem (0, {});
 
-    for (int bank = 0; bank < 32; ++bank)
-    {
-        if (bank == 16)
-            items.addItem (0, {});
-
-        items.addItem (menuFirstBank + bank, "Load From " + formatBankName (bank, true, false));
-    }
+    addDeviceBankItems (items, menuFirstBank);
 
     items.addItem (0, {});
     items.addItem (menuPresetBank, "Import from FX Preset Bank");
@@ -134,11 +129,8 @@ void LibClass::saveThen (std::function<void()> then)
 
     auto askReplace = [self] (const juce::File& file, std::function<void (bool)> answer)
     {
-        if (self == nullptr)
-            return;
-
-        self->pendingReplace = std::move (answer);
-        self->askQuestion ("Replace " + file.getFileName() + "?", "CANCEL", "OK", "", DialogReplaceFile, 0);
+        if (self != nullptr)
+            self->askReplace (file, std::move (answer));
     };
 
     const bool asked = list->saveLibraryAs (fileMan, std::move (askReplace), [self, then] (VyrFile::SaveResult result)
@@ -280,26 +272,13 @@ void LibClass::clearAll()
 void LibClass::askQuestion (const juce::String& message, const juce::String& cancelCaption, const juce::String& yesCaption,
                             const juce::String& noCaption, int kind, int tag)
 {
-    if (overlay == nullptr)
-    {
-        overlay = std::make_unique<TextInputCont>();
-        addChildComponent (*overlay);
-        overlay->addListener (this);
-    }
-
-    overlay->textEditor->setVisible (false);
-    overlay->setBounds (getLocalBounds());
-    overlay->setVisible (true);
-    overlay->toFront (false);
-    overlay->show (message.trimEnd(), {}, cancelCaption, yesCaption, noCaption, -1, kind, tag);
+    coverWithOverlay (false).show (message.trimEnd(), {}, cancelCaption, yesCaption, noCaption, -1, kind, tag);
 }
 
 void LibClass::askText (const juce::String& message, const juce::String& text, int category,
                         const juce::String& cancelCaption, const juce::String& yesCaption, int kind)
 {
-    askQuestion (message, cancelCaption, yesCaption, {}, kind, 0);
-    overlay->textEditor->setVisible (true);
-    overlay->show (message.trimEnd(), text, cancelCaption, yesCaption, {}, category, kind, 0);
+    coverWithOverlay (true).show (message.trimEnd(), text, cancelCaption, yesCaption, {}, category, kind, 0);
 }
 
 void LibClass::yesPressed (int kind, int tag)
@@ -308,7 +287,7 @@ void LibClass::yesPressed (int kind, int tag)
     if (overlay == nullptr)
         return;
 
-    hideOverlay (*overlay);
+    parkHidden (*overlay);
 
     switch (kind)
     {
@@ -347,8 +326,7 @@ void LibClass::yesPressed (int kind, int tag)
             break;
 
         case DialogReplaceFile:
-            if (auto answer = std::exchange (pendingReplace, nullptr))
-                answer (true);
+            answerReplace (kind, true);
             break;
 
         default:
@@ -362,7 +340,7 @@ void LibClass::noPressed (int kind, int tag)
     if (overlay == nullptr)
         return;
 
-    hideOverlay (*overlay);
+    parkHidden (*overlay);
 
     if (kind == DialogImport && tag == tagAppend)
     {
@@ -385,9 +363,6 @@ void LibClass::cancelPressed (int kind, int)
     if (overlay == nullptr)
         return;
 
-    hideOverlay (*overlay);
-
-    if (kind == DialogReplaceFile)
-        if (auto answer = std::exchange (pendingReplace, nullptr))
-            answer (false);
+    parkHidden (*overlay);
+    answerReplace (kind, false);
 }

@@ -8,15 +8,6 @@
 #include "panel/WinMovCan.h"
 #include "platform/DisplayArea.h"
 
-namespace
-{
-void parkPage (juce::Component& page)
-{
-    page.setBounds (-1000, -1000, 20, 20);
-    page.setVisible (false);
-}
-}
-
 Lib_Manager_Comp::Lib_Manager_Comp (MorvikAudioProcessor* p) : processor (p)
 {
     tabs[0] = std::make_unique<LibBut> ("PRESET BANK", PresetBankPresets, 12.0f);
@@ -65,7 +56,7 @@ bool Lib_Manager_Comp::isPresetBankPageVisible() const noexcept
 void Lib_Manager_Comp::showPresetBankTab()
 {
     if (libraryPage != nullptr)
-        parkPage (*libraryPage);
+        parkHidden (*libraryPage);
 
     pageName = "PRESET BANK";
 
@@ -85,7 +76,7 @@ void Lib_Manager_Comp::showPresetBankTab()
 void Lib_Manager_Comp::showLibraryTab()
 {
     if (presetBankPage != nullptr)
-        parkPage (*presetBankPage);
+        parkHidden (*presetBankPage);
 
     pageName = "LIBRARY";
 

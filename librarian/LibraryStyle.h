@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/ValueTexts.h"
+#include "librarian/ProgramList.h"
+#include "panel/ParDes.h"
 #include "panel/VyrBut.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +18,30 @@ inline std::unique_ptr<juce::Label> makeLibraryStatusLabel()
     label->setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
     label->setSize (400, 24);
     return label;
+}
+
+// The program list as both librarian pages draw it.
+inline void styleLibraryList (ProgramList& list)
+{
+    list.setColumnWidths ({ 50, 180, 0, 0 });
+    list.columnCount = 2;
+    list.rowHeight = 34;
+    list.fontSizes[0] = 14;
+    list.fontSizes[1] = 15;
+    list.fontSizes[2] = 12;
+    list.colours = ProgramList::Colours();
+}
+
+// The LOAD menus' device banks: all 32, the second 16 after a separator.
+inline void addDeviceBankItems (ParDes& items, int firstId)
+{
+    for (int bank = 0; bank < 32; ++bank)
+    {
+        if (bank == 16)
+            items.addItem (0, {});
+
+        items.addItem (firstId + bank, "Load From " + formatBankName (bank, true, false));
+    }
 }
 
 // The id of the page's own button that was clicked, found by pointer: an overlay's buttons share

@@ -14,15 +14,8 @@
 
 namespace
 {
-struct ButtonSpec
-{
-    PresetBankButton id;
-    const char* caption;
-    const char* helpText;
-};
-
 // In the page's order; DONE is the last.
-const ButtonSpec buttonSpecs[] = {
+const LibrarianPage::ButtonSpec buttonSpecs[] = {
     { PresetBankLoad,       "LOAD",        "Load Preset or preset bank from files." },
     { PresetBankSave,       "SAVE",        "Save the current preset or preset bank." },
     { PresetBankRename,     "RENAME",      "Rename the current preset." },
@@ -31,12 +24,6 @@ const ButtonSpec buttonSpecs[] = {
 };
 
 constexpr int presetCount = MorvikAudioProcessor::numPrograms;
-
-void park (juce::Component& c)
-{
-    c.setVisible (false);
-    c.setBounds (-100, -100, 50, 50);
-}
 }
 
 //==============================================================================
@@ -45,24 +32,9 @@ Plugin_Bank::Plugin_Bank (MorvikAudioProcessor* p) : processor (p)
     list = std::make_unique<Plugin_File> (p);
     addAndMakeVisible (*list);
     list->addListener (this);
-    list->setColumnWidths ({ 50, 180, 0, 0 });
-    list->columnCount = 2;
-    list->rowHeight = 34;
-    list->fontSizes[0] = 14;
-    list->fontSizes[1] = 15;
-    list->fontSizes[2] = 12;
-    list->colours = ProgramList::Colours();
+    styleLibraryList (*list);
 
-    for (size_t i = 0; i < buttons.size(); ++i)
-    {
-        const auto& spec = buttonSpecs[i];
-        buttons[i] = std::make_unique<LibBut> (spec.caption, spec.id, 12.0f);
-        buttons[i]->helpText = spec.helpText;
-        addAndMakeVisible (*buttons[i]);
-    }
-
-    for (auto& b : buttons)
-        b->addListener (this);
+    makeButtons (buttonSpecs);
 
     setSize (500, 600);
     updateButtons();
@@ -75,11 +47,7 @@ Plugin_Bank::~Plugin_Bank() = default;
 
 LibBut& Plugin_Bank::getButton (PresetBankButton id) const
 {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttonSpecs[i].id == id)
-            return *buttons[i];
-
-    return *buttons.back();
+    return findButton (id);
 }
 
 bool Plugin_Bank::isRenameShown() const     { return renameInput != nullptr && renameInput->isVisible(); }
@@ -88,11 +56,6 @@ bool Plugin_Bank::isSetCurrentShown() const { return setCurrent != nullptr && se
 int Plugin_Bank::currentPresetIndex() const
 {
     return processor != nullptr ? juce::jmax (0, processor->getCurrentProgram()) : 0;
-}
-
-void Plugin_Bank::showStatus (const juce::String& text)
-{
-    statusLabel->setText (text, juce::dontSendNotification);
 }
 
 void Plugin_Bank::listRepaint()
@@ -106,19 +69,11 @@ void Plugin_Bank::updateButtons()
     const bool rows = list->getRowCount() > 0;
     const bool selected = rows && list->getSelectedRow() >= 0;
 
-    const auto show = [this] (PresetBankButton id, bool visible)
-    {
-        auto& button = getButton (id);
-
-        if (button.isVisible() != visible)
-            button.setVisible (visible);
-    };
-
-    show (PresetBankLoad, true);
-    show (PresetBankSetCurrent, true);
-    show (PresetBankDone, true);
-    show (PresetBankSave, rows);
-    show (PresetBankRename, selected);
+    showButton (PresetBankLoad, true);
+    showButton (PresetBankSetCurrent, true);
+    showButton (PresetBankDone, true);
+    showButton (PresetBankSave, rows);
+    showButton (PresetBankRename, selected);
 }
 
 //==============================================================================
@@ -132,17 +87,6 @@ void Plugin_Bank::libButClicked (LibBut* button, int)
         case PresetBankSetCurrent: showSetCurrentDialog(); break;
         default:                   break; // DONE belongs to the library window
     }
-}
-
-void Plugin_Bank::libButEntered (LibBut* button, int)
-{
-    if (button != nullptr)
-        statusLabel->setText (button->helpText, juce::dontSendNotification);
-}
-
-void Plugin_Bank::libButExited (LibBut*, int)
-{
-    statusLabel->setText ({}, juce::dontSendNotification);
 }
 
 void Plugin_Bank::listChanged (int, int)
@@ -170,13 +114,7 @@ void Plugin_Bank::showLoadMenu()
     items.addItem (PresetMenuLoadSysex, "Load Program Bank from File");
     items.addItem (0, {});
 
-    for (int bank = 0; bank < 32; ++bank)
-    {
-        if (bank == 16)
-            items.addItem (0, {});
-
-        items.addItem (PresetMenuFirstDeviceBank + bank, "Load From " + formatBankName (bank, true, false));
-    }
+    addDeviceBankItems (items, PresetMenuFirstDeviceBank);
 
     showListPopup (items, &getButton (PresetBankLoad), [self = SafePointer<Plugin_Bank> (this)] (int chosen)
     {
@@ -312,14 +250,6 @@ bool Plugin_Bank::saveStateFile (int kind, const juce::String& defaultName, bool
     });
 }
 
-void Plugin_Bank::askReplace (const juce::File& file, std::function<void (bool)> answer)
-{
-    pendingReplace = std::move (answer);
-    showRenameInput ("Replace " + file.getFileName() + "?", {}, -1, "CANCEL", "OK", -1);
-    renameInput->textEditor->setVisible (false);
-    renameInput->show ("Replace " + file.getFileName() + "?", {}, "CANCEL", "OK", {}, -1, PresetReplaceFileKind, 0);
-}
-
 //==============================================================================
 // RENAME
 void Plugin_Bank::renameSelected()
@@ -344,18 +274,7 @@ void Plugin_Bank::renameSelected()
 void Plugin_Bank::showRenameInput (const juce::String& message, const juce::String& name, int category,
                                    const juce::String& cancelCaption, const juce::String& okCaption, int preset)
 {
-    if (renameInput == nullptr)
-    {
-        renameInput = std::make_unique<TextInputCont>();
-        addChildComponent (*renameInput);
-        renameInput->addListener (this);
-    }
-
-    renameInput->textEditor->setVisible (true);
-    renameInput->setBounds (getLocalBounds());
-    renameInput->setVisible (true);
-    renameInput->toFront (false);
-    renameInput->show (message.trimEnd(), name, cancelCaption, okCaption, {}, category, PresetRenameKind, preset);
+    coverWithOverlay (true).show (message.trimEnd(), name, cancelCaption, okCaption, {}, category, PresetRenameKind, preset);
 }
 
 void Plugin_Bank::yesPressed (int kind, int tag)
@@ -364,14 +283,10 @@ void Plugin_Bank::yesPressed (int kind, int tag)
     if (renameInput == nullptr)
         return;
 
-    park (*renameInput);
+    parkHidden (*renameInput);
 
-    if (kind == PresetReplaceFileKind)
-    {
-        if (auto answer = std::exchange (pendingReplace, nullptr))
-            answer (true);
+    if (answerReplace (kind, true))
         return;
-    }
 
     if (kind != PresetRenameKind || ! juce::isPositiveAndBelow (tag, presetCount) || processor == nullptr)
         return;
@@ -423,11 +338,8 @@ void Plugin_Bank::cancelPressed (int kind, int)
     if (renameInput == nullptr)
         return;
 
-    park (*renameInput);
-
-    if (kind == PresetReplaceFileKind)
-        if (auto answer = std::exchange (pendingReplace, nullptr))
-            answer (false);
+    parkHidden (*renameInput);
+    answerReplace (kind, false);
 }
 
 //==============================================================================
@@ -454,7 +366,7 @@ void Plugin_Bank::setCurrentAccepted (int target)
         return;
 
     const auto name = setCurrent->nameEditor->getText();
-    park (*setCurrent);
+    parkHidden (*setCurrent);
 
     if (processor == nullptr || ! juce::isPositiveAndBelow (target, presetCount))
         return;
@@ -477,7 +389,7 @@ void Plugin_Bank::setCurrentAccepted (int target)
 void Plugin_Bank::setCurrentCancelled()
 {
     if (setCurrent != nullptr)
-        park (*setCurrent);
+        parkHidden (*setCurrent);
 }
 
 //==============================================================================

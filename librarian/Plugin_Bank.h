@@ -2,16 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "librarian/FileMan.h"
+#include "librarian/LibrarianPage.h"
 #include "librarian/Plugin_File.h"
 #include "librarian/TextSetCurCont.h"
-#include "panel/WidgetListeners.h"
-#include <array>
 #include <functional>
 #include <memory>
 
 class MorvikAudioProcessor;
-class LibBut;
-class TextInputCont;
 
 // Ids of the preset bank page's buttons.
 enum PresetBankButton
@@ -32,7 +29,7 @@ enum PresetBankMenu
     PresetMenuSaveBank = 20, PresetMenuSavePreset = 21,
     PresetMenuFirstDeviceBank = 100,
     PresetRenameKind = 1203,
-    PresetReplaceFileKind = 2048
+    PresetReplaceFileKind = LibrarianPage::replaceFileKind
 };
 
 // The PRESET BANK tab: the plug-in's 128 presets. A click makes a preset current; the page
@@ -40,9 +37,7 @@ enum PresetBankMenu
 // bank as ".fxp"/".fxb" and loads presets from such files, a SysEx bank file or a device bank.
 // Nothing here sends MIDI. Menus, choosers and questions answer later; an answer that arrives
 // after the page has gone does nothing.
-class Plugin_Bank : public juce::Component,
-                    public LibButListener,
-                    public textmsgListener,
+class Plugin_Bank : public LibrarianPage,
                     public PlugFileListener,
                     public juce::ChangeBroadcaster,
                     public textSetCurListener
@@ -72,8 +67,6 @@ public:
 
     // LibButListener
     void libButClicked (LibBut* button, int id) override;
-    void libButEntered (LibBut* button, int id) override;
-    void libButExited (LibBut* button, int id) override;
 
     // textmsgListener
     void yesPressed (int kind, int tag) override;
@@ -93,9 +86,7 @@ public:
 
     MorvikAudioProcessor* const processor;
     std::unique_ptr<Plugin_File> list;
-    std::array<std::unique_ptr<LibBut>, 5> buttons;   // LOAD, SAVE, RENAME, SET CURRENT, DONE
-    std::unique_ptr<juce::Label> statusLabel;
-    std::unique_ptr<TextInputCont> renameInput;
+    std::unique_ptr<TextInputCont>& renameInput = overlay;   // renames; also asks about replacing a file
     std::unique_ptr<TextSetCurCont> setCurrent;
     FileMan fileMan;
 
@@ -103,11 +94,7 @@ private:
     int currentPresetIndex() const;
     bool loadStateFile (int kind, bool bank);
     bool saveStateFile (int kind, const juce::String& defaultName, bool bank);
-    void askReplace (const juce::File& file, std::function<void (bool)> answer);
-    void showStatus (const juce::String& text);
     void listRepaint();
-
-    std::function<void (bool)> pendingReplace;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_Bank)
 };
