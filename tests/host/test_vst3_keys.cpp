@@ -26,24 +26,39 @@ double hostedKeysDifference (const std::vector<juce::uint32>& a, const std::vect
     return (double) differ / (double) a.size();
 }
 
-// Waits (the plug-in paints on its own message thread) until the picture is steady.
+// Waits (the plug-in paints on its own message thread, slowly under sanitizers) until the
+// picture has stayed the same for half a second.
 std::vector<juce::uint32> hostedKeysSteadyPicture (unsigned long window, juce::Rectangle<int> area)
 {
     auto& desk = realwin::Desk::get();
     auto last = desk.pixels (window, area);
+    int same = 0;
 
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 400 && same < 10; ++i)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
         auto now = desk.pixels (window, area);
-
-        if (now == last)
-            return now;
-
+        same = now == last ? same + 1 : 0;
         last = std::move (now);
     }
 
     return last;
+}
+
+// Polls the picture until it meets the check, or gives the last one after ten seconds.
+template <typename Check>
+std::vector<juce::uint32> hostedKeysPictureWhen (unsigned long window, juce::Rectangle<int> area, Check&& check)
+{
+    auto& desk = realwin::Desk::get();
+    auto now = desk.pixels (window, area);
+
+    for (int i = 0; i < 200 && ! check (now); ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        now = desk.pixels (window, area);
+    }
+
+    return now;
 }
 }
 
@@ -69,7 +84,7 @@ TEST (RealWindowHostedView, F6ThroughTheKeyCallOpensTheBankViewUnusedKeysAreNotH
 
     EXPECT_EQ (view->onKeyDown (0, hostedKeyF6, 0), Steinberg::kResultTrue);
     view->onKeyUp (0, hostedKeyF6, 0);
-    const auto open = hostedKeysSteadyPicture (host, panel);
+    const auto open = hostedKeysPictureWhen (host, panel, [&] (const auto& p) { return hostedKeysDifference (before, p) > 0.3; });
     EXPECT_GT (hostedKeysDifference (before, open), 0.3);
 
     // Keys the editor does not use stay with the host.
@@ -78,7 +93,7 @@ TEST (RealWindowHostedView, F6ThroughTheKeyCallOpensTheBankViewUnusedKeysAreNotH
     EXPECT_EQ (view->onKeyDown (0, 128 + ('Q' - '0'), 0), Steinberg::kResultFalse); // a letter sent as a code
 
     EXPECT_EQ (view->onKeyDown (0, hostedKeyF6, 0), Steinberg::kResultTrue);
-    const auto closed = hostedKeysSteadyPicture (host, panel);
+    const auto closed = hostedKeysPictureWhen (host, panel, [&] (const auto& p) { return hostedKeysDifference (before, p) < 0.05; });
     EXPECT_LT (hostedKeysDifference (before, closed), 0.05);
 
     view->removed();
