@@ -163,7 +163,10 @@ juce::Component* MorvikAudioProcessorEditor::keyTarget() const
     return target;
 }
 
-bool MorvikAudioProcessorEditor::hostKeyDown (const juce::KeyPress& key)
+// A key from the host goes up from the key target to the shell, as a focused window's would,
+// until a component takes it (or goes away taking it).
+template <typename Deliver>
+bool MorvikAudioProcessorEditor::bubbleHostKey (Deliver&& deliver)
 {
     const juce::ScopedValueSetter<bool> fromHost (keysFromHost, true);
     const juce::Component::SafePointer<juce::Component> self (this);
@@ -172,7 +175,7 @@ bool MorvikAudioProcessorEditor::hostKeyDown (const juce::KeyPress& key)
     {
         const juce::Component::SafePointer<juce::Component> alive (target);
 
-        if (target->keyPressed (key) || alive == nullptr)
+        if (deliver (*target) || alive == nullptr)
             return true;
 
         if (target == this)
@@ -182,21 +185,12 @@ bool MorvikAudioProcessorEditor::hostKeyDown (const juce::KeyPress& key)
     return false;
 }
 
+bool MorvikAudioProcessorEditor::hostKeyDown (const juce::KeyPress& key)
+{
+    return bubbleHostKey ([&key] (juce::Component& c) { return c.keyPressed (key); });
+}
+
 bool MorvikAudioProcessorEditor::hostKeyUp()
 {
-    const juce::ScopedValueSetter<bool> fromHost (keysFromHost, true);
-    const juce::Component::SafePointer<juce::Component> self (this);
-
-    for (auto* target = keyTarget(); target != nullptr && self != nullptr; target = target->getParentComponent())
-    {
-        const juce::Component::SafePointer<juce::Component> alive (target);
-
-        if (target->keyStateChanged (false) || alive == nullptr)
-            return true;
-
-        if (target == this)
-            break;
-    }
-
-    return false;
+    return bubbleHostKey ([] (juce::Component& c) { return c.keyStateChanged (false); });
 }

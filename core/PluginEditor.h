@@ -42,6 +42,7 @@ public:
 
 private:
     juce::Component* keyTarget() const;
+    template <typename Deliver> bool bubbleHostKey (Deliver&& deliver);
 
     MorvikAudioProcessor& processor;
     bool keysFromHost = false;
