@@ -75,6 +75,38 @@ std::vector<uint8_t> readWholeStream (IBStream* stream)
     return bytes;
 }
 
+// Runs f on the message thread: the host may call its view from another thread.
+template <typename Function>
+bool onMessageThread (Function&& f)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return f();
+
+    const juce::MessageManagerLock lock;
+    return lock.lockWasGained() && f();
+}
+
+template <typename Function>
+tresult onMessageThreadResult (Function&& f)
+{
+    tresult result = kResultFalse;
+    onMessageThread ([&] { result = f(); return true; });
+    return result;
+}
+
+// For the host's calls that build, fill or drop what the message thread reads (the controller's
+// parameter list, the processor's listeners): never at once with a timer or change message of
+// the plug-in's own message thread. The call is made even when no lock can be had.
+template <typename Function>
+auto apartFromMessages (Function&& f)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return f();
+
+    const juce::MessageManagerLock lock;
+    return f();
+}
+
 // The reference count of the objects this file hands out; each starts with its maker's reference.
 class RefCount
 {
@@ -194,6 +226,8 @@ public:
 
     virtual ~CheckedComponent()
     {
+        // Not under the message lock: the last release stops the framework's message thread (the
+        // framework deletes the processor under that lock itself).
         for (FUnknown* i : { (FUnknown*) requirements, (FUnknown*) connection, (FUnknown*) units, (FUnknown*) processor })
             if (i != nullptr)
                 i->release();
@@ -283,9 +317,9 @@ public:
     tresult PLUGIN_API setUnitProgramData (int32 l, int32 p, IBStream* data) override { return units->setUnitProgramData (l, p, data); }
 
     // IConnectionPoint
-    tresult PLUGIN_API connect (Vst::IConnectionPoint* other) override    { return connection->connect (other); }
-    tresult PLUGIN_API disconnect (Vst::IConnectionPoint* other) override { return connection->disconnect (other); }
-    tresult PLUGIN_API notify (Vst::IMessage* message) override           { return connection->notify (message); }
+    tresult PLUGIN_API connect (Vst::IConnectionPoint* other) override    { return apartFromMessages ([&] { return connection->connect (other); }); }
+    tresult PLUGIN_API disconnect (Vst::IConnectionPoint* other) override { return apartFromMessages ([&] { return connection->disconnect (other); }); }
+    tresult PLUGIN_API notify (Vst::IMessage* message) override           { return apartFromMessages ([&] { return connection->notify (message); }); }
 
     // IProcessContextRequirements
     uint32 PLUGIN_API getProcessContextRequirements() override            { return requirements->getProcessContextRequirements(); }
@@ -367,24 +401,6 @@ juce::KeyPress keyPressOf (char16 key, int16 keyCode, int16 modifiers)
     return KP ((int) juce::CharacterFunctions::toUpperCase (character), juce::ModifierKeys (mods), character);
 }
 
-// Runs f on the message thread: the host may call its view from another thread.
-template <typename Function>
-bool onMessageThread (Function&& f)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return f();
-
-    const juce::MessageManagerLock lock;
-    return lock.lockWasGained() && f();
-}
-
-template <typename Function>
-tresult onMessageThreadResult (Function&& f)
-{
-    tresult result = kResultFalse;
-    onMessageThread ([&] { result = f(); return true; });
-    return result;
-}
 
 class KeyedView;
 
@@ -528,11 +544,23 @@ private:
 
 // Stands for the framework's edit controller: every call passed on, the views it makes wrapped.
 // Other interfaces are the framework's own objects.
-class KeyedController final : public Vst::IEditController
+class KeyedController final : public Vst::IEditController,
+                              public Vst::IConnectionPoint
 {
 public:
-    explicit KeyedController (Vst::IEditController* frameworkController) : controller (frameworkController) {}
-    virtual ~KeyedController() { controller->release(); }
+    explicit KeyedController (Vst::IEditController* frameworkController) : controller (frameworkController)
+    {
+        controller->queryInterface (Vst::IConnectionPoint::iid, reinterpret_cast<void**> (&connection));
+    }
+
+    // Not under the message lock: the last release may stop the framework's message thread.
+    virtual ~KeyedController()
+    {
+        if (connection != nullptr)
+            connection->release();
+
+        controller->release();
+    }
 
     tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
     {
@@ -544,6 +572,13 @@ public:
         if (sameIid (queried, FUnknown::iid) || sameIid (queried, IPluginBase::iid) || sameIid (queried, Vst::IEditController::iid))
         {
             *obj = static_cast<Vst::IEditController*> (this);
+            addRef();
+            return kResultOk;
+        }
+
+        if (connection != nullptr && sameIid (queried, Vst::IConnectionPoint::iid))
+        {
+            *obj = static_cast<Vst::IConnectionPoint*> (this);
             addRef();
             return kResultOk;
         }
@@ -569,10 +604,11 @@ public:
         return made != nullptr ? new KeyedView (made, editor) : nullptr;
     }
 
-    tresult PLUGIN_API initialize (FUnknown* context) override                 { return controller->initialize (context); }
-    tresult PLUGIN_API terminate() override                                    { return controller->terminate(); }
-    tresult PLUGIN_API setComponentState (IBStream* state) override            { return controller->setComponentState (state); }
-    tresult PLUGIN_API setState (IBStream* state) override                     { return controller->setState (state); }
+    // Connecting fills the parameter list and listens to the processor; terminating empties it.
+    tresult PLUGIN_API initialize (FUnknown* context) override                 { return apartFromMessages ([&] { return controller->initialize (context); }); }
+    tresult PLUGIN_API terminate() override                                    { return apartFromMessages ([&] { return controller->terminate(); }); }
+    tresult PLUGIN_API setComponentState (IBStream* state) override            { return apartFromMessages ([&] { return controller->setComponentState (state); }); }
+    tresult PLUGIN_API setState (IBStream* state) override                     { return apartFromMessages ([&] { return controller->setState (state); }); }
     tresult PLUGIN_API getState (IBStream* state) override                     { return controller->getState (state); }
     int32 PLUGIN_API getParameterCount() override                              { return controller->getParameterCount(); }
     tresult PLUGIN_API getParameterInfo (int32 i, Vst::ParameterInfo& info) override { return controller->getParameterInfo (i, info); }
@@ -582,10 +618,16 @@ public:
     Vst::ParamValue PLUGIN_API plainParamToNormalized (Vst::ParamID id, Vst::ParamValue v) override { return controller->plainParamToNormalized (id, v); }
     Vst::ParamValue PLUGIN_API getParamNormalized (Vst::ParamID id) override   { return controller->getParamNormalized (id); }
     tresult PLUGIN_API setParamNormalized (Vst::ParamID id, Vst::ParamValue v) override { return controller->setParamNormalized (id, v); }
-    tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override { return controller->setComponentHandler (handler); }
+    tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override { return apartFromMessages ([&] { return controller->setComponentHandler (handler); }); }
+
+    // IConnectionPoint
+    tresult PLUGIN_API connect (Vst::IConnectionPoint* other) override    { return apartFromMessages ([&] { return connection->connect (other); }); }
+    tresult PLUGIN_API disconnect (Vst::IConnectionPoint* other) override { return apartFromMessages ([&] { return connection->disconnect (other); }); }
+    tresult PLUGIN_API notify (Vst::IMessage* message) override           { return apartFromMessages ([&] { return connection->notify (message); }); }
 
 private:
     Vst::IEditController* controller;
+    Vst::IConnectionPoint* connection = nullptr;
     RefCount refs;
 };
 

@@ -85,6 +85,21 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // Another edit controller of the bundle, initialised, not connected; the caller releases it.
+    Steinberg::Vst::IEditController* newController()
+    {
+        Steinberg::TUID controllerId;
+        void* created = nullptr;
+
+        if (factory == nullptr || component->getControllerClassId (controllerId) != Steinberg::kResultOk
+            || factory->createInstance (controllerId, Steinberg::Vst::IEditController::iid, &created) != Steinberg::kResultOk)
+            return nullptr;
+
+        auto* made = static_cast<Steinberg::Vst::IEditController*> (created);
+        made->initialize (nullptr);
+        return made;
+    }
+
     ~HostedController()
     {
         if (connected)
