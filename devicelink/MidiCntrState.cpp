@@ -54,6 +54,23 @@ void MidiCntrState::initialise()
     settings.reset (SettingsBlock::standardSize);
 
     initNrpnTables();
+    readSettingsFile();
+
+    for (int b = 0; b < deviceBankCount; ++b)
+        banks.add (new Bank_Program (formatBankName (b, true, false), programsPerBank));
+
+    parseBankData (readBankDataFile());
+
+    programBank = std::make_unique<Bank_Program> ("Program Bank", programBankSize);
+    sequence.deviceLink = this;
+    sequence.programBank = programBank.get();
+    programBank->initBank (true);
+
+    startPorts();
+}
+
+void MidiCntrState::readSettingsFile()
+{
     loadSaveSettingsFile (0);
 
     const int channel = settings.getByte (6);
@@ -67,18 +84,6 @@ void MidiCntrState::initialise()
         midiChannel = 1;
         settings.setByte (6, 1);
     }
-
-    for (int b = 0; b < deviceBankCount; ++b)
-        banks.add (new Bank_Program (formatBankName (b, true, false), programsPerBank));
-
-    parseBankData (readBankDataFile());
-
-    programBank = std::make_unique<Bank_Program> ("Program Bank", programBankSize);
-    sequence.deviceLink = this;
-    sequence.programBank = programBank.get();
-    programBank->initBank (true);
-
-    startPorts();
 }
 
 //==============================================================================

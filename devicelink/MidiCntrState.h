@@ -120,6 +120,7 @@ public:
     // 0 load, 1 save. False when the file had to be written and could not be: the settings stay
     // in memory and the next save writes them.
     bool loadSaveSettingsFile (int mode);
+    void readSettingsFile(); // load mode, then a channel outside 1-16 becomes 1
     int getSettingsByte (int offset) const noexcept { return settings.getByte (offset); }
     void setSettingsByte (int offset, int value) noexcept { settings.setByte (offset, value); }
     int getSettingsInt (int offset) const noexcept { return settings.getInt (offset); }
