@@ -201,10 +201,11 @@ void Envel::timerCallback()
 
 void Envel::paint (juce::Graphics& g)
 {
-    // Opaque: cover the area even before the screen image has been loaded.
-    if (skinImages == nullptr || ! skinImages->panelImage.isValid())
-        g.fillAll (juce::Colours::black);
-    else
+    // Opaque and buffered: the framework never clears the buffer, so black goes under the
+    // screen image's rounded corners and edges, and covers the area before the image is loaded.
+    g.fillAll (juce::Colours::black);
+
+    if (skinImages != nullptr && skinImages->panelImage.isValid())
         skinImages->drawPanelImage (g, scale);
 
     g.setColour (juce::Colour (0x66cdcdcd));

@@ -289,3 +289,57 @@ TEST_F (EditorShell, PaintsTheWholeFrontPanel)
         EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     }
 }
+
+// Opaque parts buffered to an image paint every one of their pixels: the framework never
+// clears such a buffer, so a pixel left out shows whatever memory was there before, different
+// from one run to the next.
+namespace
+{
+// Pixels of the component's own paint (children left out) that are not fully covered.
+int shellOpaqueGapCount (juce::Component& c)
+{
+    const auto image = gui::paintWith (c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g) { c.paint (g); });
+    return gui::countInk (image, [] (juce::Colour p) { return p.getAlpha() < 255; });
+}
+
+void shellCollectBufferedOpaque (juce::Component& c, std::vector<juce::Component*>& out)
+{
+    if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
+        return;
+
+    if (c.isOpaque() && c.getCachedComponentImage() != nullptr)
+        out.push_back (&c);
+
+    for (auto* child : c.getChildren())
+        shellCollectBufferedOpaque (*child, out);
+}
+}
+
+TEST_F (EditorShell, EveryBufferedOpaquePartCoversItsArea)
+{
+    for (const int height : { 540, 289 })
+    {
+        SCOPED_TRACE ("panel height " + juce::String (height));
+        MorvikAudioProcessor processor;
+        storeSize (processor, 2760, 712);
+        processor.device.splashShown = true;
+        auto editor = open (processor);
+        gui::deliverPendingMessages();
+
+        auto* main = editor->getMainComp();
+        main->applyZoom (MainComp::zoomRescaleAndRepaint, height);
+        main->toggleKeyboard();
+        gui::deliverPendingMessages();
+
+        std::vector<juce::Component*> opaque;
+
+        for (auto* child : editor->getChildren()) // the shell itself is never shown here
+            shellCollectBufferedOpaque (*child, opaque);
+
+        ASSERT_GT (opaque.size(), 20u); // the sections, their envelope screens and the panel
+
+        for (auto* c : opaque)
+            EXPECT_EQ (shellOpaqueGapCount (*c), 0) << typeid (*c).name() << " at " << c->getBounds().toString()
+                                                    << " in " << typeid (*c->getParentComponent()).name();
+    }
+}
