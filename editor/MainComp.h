@@ -99,7 +99,7 @@ public:
     void closeAboutPanel();
     void showMessage (const juce::String& text);
     // A notice naming a settings file that could not be written.
-    void showUnwritten (const juce::File& file);
+    void showUnwritten (const juce::Array<juce::File>& files);
     void messageClosed (int tag, int buttonId) override;
     // A notice stays the front-most child whatever is raised after it.
     void childrenChanged() override;
@@ -143,7 +143,7 @@ public:
 
     // The MIDI settings page (MainCompMidiSetup.cpp)
     void toggleMidiSetup();
-    void closeMidiSetup();
+    void closeMidiSetup (juce::Array<juce::File> unwritten = {}); // files a save before it could not write
     void midiSetupChanged (int code, int value) override;
     bool handleMidiSetupChange (juce::ChangeBroadcaster* source);
     void showMidiSetupStatus (const juce::String& text);

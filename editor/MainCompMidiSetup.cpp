@@ -72,7 +72,7 @@ void MainComp::toggleMidiSetup()
     device.requestGlobalParameters();
 }
 
-void MainComp::closeMidiSetup()
+void MainComp::closeMidiSetup (juce::Array<juce::File> unwritten)
 {
     if (! midiSetupOpen)
         return;
@@ -94,19 +94,27 @@ void MainComp::closeMidiSetup()
     returnKeyFocus();
 
     if (! portsWritten)
-        showUnwritten (getPortsFile());
+        unwritten.add (getPortsFile());
+
+    // One notice for all: a second would replace the first.
+    if (! unwritten.isEmpty())
+        showUnwritten (unwritten);
 }
 
 void MainComp::midiSetupChanged (int code, int value)
 {
     const bool instrument = processor->getVariant() == BuildVariant::instrument;
 
-    auto requestAndSave = [this]
+    // True when the settings file was written; otherwise the notice says so unless told to wait.
+    auto requestAndSave = [this] (bool tell = true)
     {
         device.requestGlobalParameters();
+        const bool written = device.loadSaveSettingsFile (1);
 
-        if (! device.loadSaveSettingsFile (1))
-            showUnwritten (getSettingsFile());
+        if (! written && tell)
+            showUnwritten ({ getSettingsFile() });
+
+        return written;
     };
 
     auto setFlag = [this, value, &requestAndSave] (std::atomic<bool>& flag, int byte)
@@ -137,9 +145,15 @@ void MainComp::midiSetupChanged (int code, int value)
             break;
 
         case SetupOk:
-            requestAndSave();
-            closeMidiSetup();
+        {
+            juce::Array<juce::File> unwritten;
+
+            if (! requestAndSave (false))
+                unwritten.add (getSettingsFile());
+
+            closeMidiSetup (unwritten);
             break;
+        }
 
         case SetupRequestAndSave:
             requestAndSave();

@@ -66,9 +66,14 @@ void MainComp::returnKeyFocus()
         keyboard->keyPlayer->grabKeyboardFocus();
 }
 
-void MainComp::showUnwritten (const juce::File& file)
+void MainComp::showUnwritten (const juce::Array<juce::File>& files)
 {
-    showMessage ("Could not write " + file.getFullPathName() + ". The settings are kept and written at the next save.");
+    juce::StringArray paths;
+
+    for (const auto& f : files)
+        paths.add (f.getFullPathName());
+
+    showMessage ("Could not write " + paths.joinIntoString (" and ") + ". The settings are kept and written at the next save.");
 }
 
 void MainComp::showMessage (const juce::String& text)

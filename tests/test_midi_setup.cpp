@@ -555,6 +555,14 @@ TEST_F (MidiSetupWindow, SettingsThatCannotBeWrittenAreNamedInANotice)
     ASSERT_NE (main().getMessageBox(), nullptr);
     EXPECT_TRUE (main().getMessageBox()->textLabel->getText().contains ("Could not write " + portsFile.getFullPathName()));
 
+    // OK writes both files: when neither can be written, one notice names both.
+    open();
+    main().midiSetupChanged (SetupOk, 0);
+    ASSERT_NE (main().getMessageBox(), nullptr);
+    EXPECT_EQ (main().getMessageBox()->textLabel->getText(),
+               "Could not write " + settingsFile.getFullPathName() + " and " + portsFile.getFullPathName()
+                   + ". The settings are kept and written at the next save.");
+
     settingsFile.deleteRecursively();
     portsFile.deleteRecursively();
     open();
