@@ -302,24 +302,32 @@ int shellOpaqueGapCount (juce::Component& c)
     return gui::countInk (image, [] (juce::Colour p) { return p.getAlpha() < 255; });
 }
 
-void shellCollectBufferedOpaque (juce::Component& c, std::vector<juce::Component*>& out)
+// Every visible opaque part, buffered or not: the framework paints nothing beneath one, so a
+// pixel it leaves out shows stale window content (or, buffered, whatever the cache image held).
+void shellCollectOpaque (juce::Component& c, std::vector<juce::Component*>& out)
 {
     if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
         return;
 
-    if (c.isOpaque() && c.getCachedComponentImage() != nullptr)
+    if (c.isOpaque())
         out.push_back (&c);
 
     for (auto* child : c.getChildren())
-        shellCollectBufferedOpaque (*child, out);
+        shellCollectOpaque (*child, out);
 }
 }
 
-TEST_F (EditorShell, EveryBufferedOpaquePartCoversItsArea)
+TEST_F (EditorShell, EveryOpaquePartCoversItsArea)
 {
-    for (const int height : { 540, 289 })
+    struct Case { const char* name; int height; std::function<void (MainComp&)> open; };
+
+    for (const auto& c : { Case { "panel", 540, {} },
+                           Case { "half-size panel", 289, {} },
+                           Case { "bank view", 540, [] (MainComp& m) { m.toggleBankView(); } },
+                           Case { "MIDI setup", 540, [] (MainComp& m) { m.toggleMidiSetup(); } },
+                           Case { "library and sequencer", 540, [] (MainComp& m) { m.showLibraryWindow(); m.openSequencerWindow(); } } })
     {
-        SCOPED_TRACE ("panel height " + juce::String (height));
+        SCOPED_TRACE (c.name);
         MorvikAudioProcessor processor;
         storeSize (processor, 2760, 712);
         processor.device.splashShown = true;
@@ -327,19 +335,25 @@ TEST_F (EditorShell, EveryBufferedOpaquePartCoversItsArea)
         gui::deliverPendingMessages();
 
         auto* main = editor->getMainComp();
-        main->applyZoom (MainComp::zoomRescaleAndRepaint, height);
+        main->applyZoom (MainComp::zoomRescaleAndRepaint, c.height);
         main->toggleKeyboard();
         gui::deliverPendingMessages();
+
+        if (c.open)
+        {
+            c.open (*main);
+            gui::deliverPendingMessages();
+        }
 
         std::vector<juce::Component*> opaque;
 
         for (auto* child : editor->getChildren()) // the shell itself is never shown here
-            shellCollectBufferedOpaque (*child, opaque);
+            shellCollectOpaque (*child, opaque);
 
-        ASSERT_GT (opaque.size(), 20u); // the sections, their envelope screens and the panel
+        ASSERT_GT (opaque.size(), 20u); // the sections, their envelope screens, the panel and the keys
 
-        for (auto* c : opaque)
-            EXPECT_EQ (shellOpaqueGapCount (*c), 0) << typeid (*c).name() << " at " << c->getBounds().toString()
-                                                    << " in " << typeid (*c->getParentComponent()).name();
+        for (auto* part : opaque)
+            EXPECT_EQ (shellOpaqueGapCount (*part), 0) << typeid (*part).name() << " at " << part->getBounds().toString()
+                                                       << " in " << typeid (*part->getParentComponent()).name();
     }
 }
