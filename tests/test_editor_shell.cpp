@@ -10,6 +10,8 @@
 #include "panel/KeyBrd.h"
 #include "panel/PianoKeys.h"
 #include "editor/MainComp.h"
+#include "librarian/Lib_Manager_Win.h"
+#include "sequencer/SQP_win.h"
 #include "panel/GroupClass.h"
 #include "panel/Indicators.h"
 #include "panel/VyrCont.h"
@@ -295,10 +297,31 @@ TEST_F (EditorShell, PaintsTheWholeFrontPanel)
 // from one run to the next.
 namespace
 {
-// Pixels of the component's own paint (children left out) that are not fully covered.
+// Pixels of the component's area that neither its own paint nor its children cover fully. An
+// opaque child counts as covering its bounds: it is held to the rule itself.
 int shellOpaqueGapCount (juce::Component& c)
 {
-    const auto image = gui::paintWith (c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g) { c.paint (g); });
+    const auto image = gui::paintWith (c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g)
+    {
+        c.paint (g);
+
+        for (auto* child : c.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (child->getPosition());
+
+            if (! g.reduceClipRegion (child->getLocalBounds()))
+                continue;
+
+            if (child->isOpaque())
+                g.fillAll (juce::Colours::white);
+            else
+                child->paintEntireComponent (g, false);
+        }
+    });
     return gui::countInk (image, [] (juce::Colour p) { return p.getAlpha() < 255; });
 }
 
@@ -352,8 +375,13 @@ TEST_F (EditorShell, EveryOpaquePartCoversItsArea)
 
         ASSERT_GT (opaque.size(), 20u); // the sections, their envelope screens, the panel and the keys
 
+        // The tool windows the main window opens are held to the same rule.
+        for (juce::Component* window : { (juce::Component*) main->getLibraryWindow(), (juce::Component*) main->getSequencerWindow() })
+            if (window != nullptr)
+                shellCollectOpaque (*window, opaque);
+
         for (auto* part : opaque)
             EXPECT_EQ (shellOpaqueGapCount (*part), 0) << typeid (*part).name() << " at " << part->getBounds().toString()
-                                                       << " in " << typeid (*part->getParentComponent()).name();
+                                                       << " in " << (part->getParentComponent() != nullptr ? typeid (*part->getParentComponent()).name() : "the desktop");
     }
 }
