@@ -303,7 +303,10 @@ int shellOpaqueGapCount (juce::Component& c)
 {
     const auto image = gui::paintWith (c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g)
     {
-        c.paint (g);
+        {
+            juce::Graphics::ScopedSaveState state (g); // as the framework does: the paint's clipping stays its own
+            c.paint (g);
+        }
 
         for (auto* child : c.getChildren())
         {
