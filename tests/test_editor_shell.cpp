@@ -292,9 +292,9 @@ TEST_F (EditorShell, PaintsTheWholeFrontPanel)
     }
 }
 
-// Opaque parts buffered to an image paint every one of their pixels: the framework never
-// clears such a buffer, so a pixel left out shows whatever memory was there before, different
-// from one run to the next.
+// Opaque parts paint every one of their pixels: the framework paints nothing beneath them and
+// never clears a buffered one's image, so a pixel left out shows stale window content or
+// whatever memory was there before.
 namespace
 {
 // Pixels of the component's area that neither its own paint nor its children cover fully. An
@@ -328,8 +328,7 @@ int shellOpaqueGapCount (juce::Component& c)
     return gui::countInk (image, [] (juce::Colour p) { return p.getAlpha() < 255; });
 }
 
-// Every visible opaque part, buffered or not: the framework paints nothing beneath one, so a
-// pixel it leaves out shows stale window content (or, buffered, whatever the cache image held).
+// Every visible opaque part, buffered or not.
 void shellCollectOpaque (juce::Component& c, std::vector<juce::Component*>& out)
 {
     if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
