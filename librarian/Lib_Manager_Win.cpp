@@ -213,3 +213,12 @@ Lib_Manager_Win::~Lib_Manager_Win()
 {
     clearContentComponent();
 }
+
+void Lib_Manager_Win::paint (juce::Graphics& g)
+{
+    // The window is opaque, so the one-pixel frame the content leaves is painted here.
+    if (auto* c = getContentComponent())
+        g.excludeClipRegion (c->getBounds());
+
+    g.fillAll (getBackgroundColour());
+}

@@ -85,8 +85,8 @@ public:
     ~Lib_Manager_Win() override;
 
     void closeButtonPressed() override { setVisible (false); }
-    // The content covers the window; nothing of its own to paint.
-    void paint (juce::Graphics&) override {}
+    // Only the frame around the content: no border art, no title bar.
+    void paint (juce::Graphics&) override;
 
     Lib_Manager_Comp* content = nullptr; // owned as the content
 

@@ -221,6 +221,8 @@ void OctaveKeyClass::mouseDrag (const juce::MouseEvent& e) { chooseAt (e.positio
 void OctaveKeyClass::paint (juce::Graphics& g)
 {
     const float f = scale;
+    // Opaque, and the art is scaled to a size that need not match the bounds.
+    g.fillAll (juce::Colour (0xff000000));
     g.setColour (juce::Colour (0xff000000));
     drawWhole (g, octaveImage, { 0, 0, cut (269.0f * f), cut (18.0f * f) });
 

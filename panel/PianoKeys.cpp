@@ -76,6 +76,8 @@ void PianoKey::timerCallback()
 
 void PianoKey::paint (juce::Graphics& g)
 {
+    // Opaque: the stretched key art leaves its edges part-covered, and nothing is painted beneath.
+    g.fillAll (juce::Colour (0xff000000));
     g.setColour (juce::Colour (0xff000000));
 
     // A strip wider than the design widens the keys: the key picture is stretched across.

@@ -10,6 +10,8 @@
 #include "panel/KeyBrd.h"
 #include "panel/PianoKeys.h"
 #include "editor/MainComp.h"
+#include "librarian/Lib_Manager_Win.h"
+#include "sequencer/SQP_win.h"
 #include "panel/GroupClass.h"
 #include "panel/Indicators.h"
 #include "panel/VyrCont.h"
@@ -290,36 +292,67 @@ TEST_F (EditorShell, PaintsTheWholeFrontPanel)
     }
 }
 
-// Opaque parts buffered to an image paint every one of their pixels: the framework never
-// clears such a buffer, so a pixel left out shows whatever memory was there before, different
-// from one run to the next.
+// Opaque parts paint every one of their pixels: the framework paints nothing beneath them and
+// never clears a buffered one's image, so a pixel left out shows stale window content or
+// whatever memory was there before.
 namespace
 {
-// Pixels of the component's own paint (children left out) that are not fully covered.
+// Pixels of the component's area that neither its own paint nor its children cover fully. An
+// opaque child counts as covering its bounds: it is held to the rule itself.
 int shellOpaqueGapCount (juce::Component& c)
 {
-    const auto image = gui::paintWith (c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g) { c.paint (g); });
+    const auto image = gui::paintWith (c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g)
+    {
+        {
+            juce::Graphics::ScopedSaveState state (g); // as the framework does: the paint's clipping stays its own
+            c.paint (g);
+        }
+
+        for (auto* child : c.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (child->getPosition());
+
+            if (! g.reduceClipRegion (child->getLocalBounds()))
+                continue;
+
+            if (child->isOpaque())
+                g.fillAll (juce::Colours::white);
+            else
+                child->paintEntireComponent (g, false);
+        }
+    });
     return gui::countInk (image, [] (juce::Colour p) { return p.getAlpha() < 255; });
 }
 
-void shellCollectBufferedOpaque (juce::Component& c, std::vector<juce::Component*>& out)
+// Every visible opaque part, buffered or not.
+void shellCollectOpaque (juce::Component& c, std::vector<juce::Component*>& out)
 {
     if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
         return;
 
-    if (c.isOpaque() && c.getCachedComponentImage() != nullptr)
+    if (c.isOpaque())
         out.push_back (&c);
 
     for (auto* child : c.getChildren())
-        shellCollectBufferedOpaque (*child, out);
+        shellCollectOpaque (*child, out);
 }
 }
 
-TEST_F (EditorShell, EveryBufferedOpaquePartCoversItsArea)
+TEST_F (EditorShell, EveryOpaquePartCoversItsArea)
 {
-    for (const int height : { 540, 289 })
+    struct Case { const char* name; int height; std::function<void (MainComp&)> open; };
+
+    for (const auto& c : { Case { "panel", 540, {} },
+                           Case { "half-size panel", 289, {} },
+                           Case { "bank view", 540, [] (MainComp& m) { m.toggleBankView(); } },
+                           Case { "MIDI setup", 540, [] (MainComp& m) { m.toggleMidiSetup(); } },
+                           Case { "library and sequencer", 540, [] (MainComp& m) { m.showLibraryWindow(); m.openSequencerWindow(); } } })
     {
-        SCOPED_TRACE ("panel height " + juce::String (height));
+        SCOPED_TRACE (c.name);
         MorvikAudioProcessor processor;
         storeSize (processor, 2760, 712);
         processor.device.splashShown = true;
@@ -327,19 +360,30 @@ TEST_F (EditorShell, EveryBufferedOpaquePartCoversItsArea)
         gui::deliverPendingMessages();
 
         auto* main = editor->getMainComp();
-        main->applyZoom (MainComp::zoomRescaleAndRepaint, height);
+        main->applyZoom (MainComp::zoomRescaleAndRepaint, c.height);
         main->toggleKeyboard();
         gui::deliverPendingMessages();
+
+        if (c.open)
+        {
+            c.open (*main);
+            gui::deliverPendingMessages();
+        }
 
         std::vector<juce::Component*> opaque;
 
         for (auto* child : editor->getChildren()) // the shell itself is never shown here
-            shellCollectBufferedOpaque (*child, opaque);
+            shellCollectOpaque (*child, opaque);
 
-        ASSERT_GT (opaque.size(), 20u); // the sections, their envelope screens and the panel
+        ASSERT_GT (opaque.size(), 20u); // the sections, their envelope screens, the panel and the keys
 
-        for (auto* c : opaque)
-            EXPECT_EQ (shellOpaqueGapCount (*c), 0) << typeid (*c).name() << " at " << c->getBounds().toString()
-                                                    << " in " << typeid (*c->getParentComponent()).name();
+        // The tool windows the main window opens are held to the same rule.
+        for (juce::Component* window : { (juce::Component*) main->getLibraryWindow(), (juce::Component*) main->getSequencerWindow() })
+            if (window != nullptr)
+                shellCollectOpaque (*window, opaque);
+
+        for (auto* part : opaque)
+            EXPECT_EQ (shellOpaqueGapCount (*part), 0) << typeid (*part).name() << " at " << part->getBounds().toString()
+                                                       << " in " << (part->getParentComponent() != nullptr ? typeid (*part->getParentComponent()).name() : "the desktop");
     }
 }
