@@ -11,6 +11,7 @@
 #include "devicelink/DeviceEvent.h"
 #include "devicelink/DeviceMenus.h"
 #include "core/DSI_Program.h"
+#include "panel/BringToFront.h"
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
 #include "panel/LCD_Comp.h"
@@ -182,15 +183,13 @@ bool MainComp::placeBankPanels()
 
     if (writeDialogOpen && writeDialog != nullptr)
     {
-        writeDialog->setAlwaysOnTop (false);
-        writeDialog->setAlwaysOnTop (true);
+        bringToFront (*writeDialog);
         writeDialog->layout (24, w, panelHeight);
         panel = writeDialog.get();
     }
     else if (bankViewOpen && bankView != nullptr)
     {
-        bankView->setAlwaysOnTop (false);
-        bankView->setAlwaysOnTop (true);
+        bringToFront (*bankView);
         bankView->layout (24, w, panelHeight);
         panel = bankView.get();
     }
