@@ -14,13 +14,15 @@
 #include "panel/BringToFront.h"
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
+#include "panel/KeyPlayClass.h"
 #include "panel/LCD_Comp.h"
 #include "panel/VyrBut.h"
 #include "panel/VyrGrid.h"
 
+using namespace KeyCommandCodes;
+
 namespace
 {
-enum Keys { keyReturn = 13, keyEscape = 27, keyUp = 30, keyDown = 31, keyF6 = 205 };
 enum CategoryMenuCode { categoryOfStoredProgram = 88, categoryOfWriteDialog = 89 };
 
 // Both panels want at least this much window.

@@ -15,14 +15,10 @@
 
 #include <array>
 
+using namespace KeyCommandCodes;
+
 namespace
 {
-enum KeyCode
-{
-    keyReturn = 13, keyEscape = 27, keyLeft = 28, keyRight = 29, keyUp = 30, keyDown = 31,
-    keyF1 = 200, keyF2, keyF3, keyF4, keyF5, keyF6, keyF7, keyF8, keyF9, keyF10, keyF11, keyF12
-};
-
 // Kind 6: F0 01 35 06 F7.
 constexpr int editBufferRequest = 6;
 }
