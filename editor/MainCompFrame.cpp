@@ -7,7 +7,7 @@
 #include "EditorPanel.h"
 #include "HorScrollClass.h"
 #include "MIDI_Setup.h"
-#include "core/PluginEditor.h"
+#include "PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "panel/BringToFront.h"
 #include "panel/Indicators.h"
