@@ -81,9 +81,6 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
                 showLibraryWindow();
             return true;
 
-        case keyF6: // the bank view
-            return true;
-
         case keyF7:
             toggleMidiSetup();
             return true;
@@ -126,9 +123,10 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
     }
 }
 
-// Keys that reach the window itself (the focus was on a grid, or nowhere after an overlay went)
-// go the key player's way with the open panel's id. Not while the find box has the keys or a
-// transfer runs.
+// Keys that reach the window itself go the key player's way with the open panel's id: the focus
+// was on a grid, or nowhere after an overlay went, or a modal panel that uses no keys (the about
+// panel) passed them on. A notice passes no key press on, only key-ups. Not while the find box
+// has the keys or a transfer runs.
 bool MainComp::keyPressed (const juce::KeyPress& key)
 {
     if (keyboard == nullptr || findBoxOpen || isTransferRunning())
@@ -136,8 +134,8 @@ bool MainComp::keyPressed (const juce::KeyPress& key)
 
     auto& player = *keyboard->keyPlayer;
 
-    // With the focus on the key player it has had this key already, unless the key went to
-    // a modal panel in its place.
+    // A focused key player has had this key already, unless a modal panel blocks it: then the
+    // key went to that panel in its place.
     if (player.hasKeyboardFocus (false) && ! player.isCurrentlyBlockedByAnotherModalComponent())
         return false;
 
