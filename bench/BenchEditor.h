@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BenchTiming.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // Usage: morvik_bench_bank_view [runs]
 #include "BenchSettings.h"
 #include "BenchTiming.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/BankComp.h"
 #include "editor/MainComp.h"

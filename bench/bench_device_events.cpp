@@ -4,7 +4,7 @@
 // Usage: morvik_bench_device_events [runs]
 #include "BenchSettings.h"
 #include "BenchTiming.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "devicelink/DeviceEvent.h"
 #include "editor/ContainerClass.h"

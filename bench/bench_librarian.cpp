@@ -3,7 +3,7 @@
 // file through the bank view's FILE menu, and handing one program dump to the port.
 // Usage: morvik_bench_librarian [runs]
 #include "core/Bank_Program.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "editor/MainComp.h"
 #include "editor/ProgBar.h"
 #include "platform/FileChooserPresenter.h"

@@ -7,7 +7,7 @@
 #include "BenchEditor.h"
 #include "BenchSettings.h"
 #include "BenchTiming.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/EditorPanel.h"
 #include "editor/HorScrollClass.h"

@@ -3,7 +3,7 @@
 // Usage: morvik_bench_midi_setup [runs]
 #include "BenchSettings.h"
 #include "BenchTiming.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/MIDI_Setup.h"
 #include "editor/MIDI_scan.h"

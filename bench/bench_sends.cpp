@@ -2,7 +2,7 @@
 // bank transmit, WRITE and SEND, each a program dump of 4,693 or 4,695 bytes, with the in-memory
 // output paced at 31,250 baud (1.5 s of wire time a dump). Target: under 5 ms each.
 // Usage: morvik_bench_sends [runs]
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "editor/MainComp.h"
 #include "platform/Fonts.h"
 #include "support/ProcessorRig.h"

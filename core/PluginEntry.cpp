@@ -7,7 +7,7 @@
 //
 // The edit controller sits behind a proxy too, for its views: the framework's view answers none
 // of the key calls a host may forward, nor the host's focus call.
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "core/PluginState.h"
 #include "platform/HostStateCheck.h"

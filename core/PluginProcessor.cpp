@@ -1,6 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "core/DeviceParameterIndex.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/SynthParameterTable.h"
 #include "sequencer/SequencerParameters.h"
 

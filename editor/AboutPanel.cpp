@@ -1,4 +1,5 @@
 #include "AboutPanel.h"
+#include "panel/BringToFront.h"
 #include "panel/SkinArt.h"
 
 AboutPanel::AboutPanel (const juce::String& versionText, int autoCloseMs)
@@ -28,9 +29,7 @@ void AboutPanel::fitToEditor (int w, int h)
     contentX = (w - drawnW) / 2;
     contentY = juce::jlimit (0, juce::jmax (0, h - drawnH), (h - (int) ((float) contentHeight * contentScale)) / 3);
     setBounds (0, 0, w, h);
-    setAlwaysOnTop (false);
-    setAlwaysOnTop (true);
-    toFront (false);
+    bringToFront (*this);
 }
 
 juce::Rectangle<int> AboutPanel::contentArea() const

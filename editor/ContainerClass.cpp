@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "core/ValueTexts.h"
 #include "devicelink/MidiCntrState.h"
+#include "panel/BringToFront.h"
 #include "panel/KeyPlayClass.h"
 #include "platform/Fonts.h"
 
@@ -85,9 +86,7 @@ MidiCntrState& ContainerClass::device() const
 void ContainerClass::showOver (int width, int height)
 {
     setBounds (0, 0, width, height);
-    toFront (false);
-    setAlwaysOnTop (false);
-    setAlwaysOnTop (true);
+    bringToFront (*this);
     setVisible (true);
 }
 

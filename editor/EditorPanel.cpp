@@ -4,6 +4,7 @@
 #include "MainComp.h"
 #include "core/PluginProcessor.h"
 #include "core/ValueTexts.h"
+#include "panel/BringToFront.h"
 #include "panel/GroupClass.h"
 #include "panel/GroupImg.h"
 #include "panel/Indicators.h"
@@ -126,8 +127,7 @@ void EditorPanel::resized()
     menuBar->setBounds (menuBar->getX(), menuBar->getY(), w - menuBar->getX(), menuBarHeight);
     layoutScrollStrip();
 
-    zoomHandle->toFront (false);
-    zoomHandle->setAlwaysOnTop (true);
+    bringToFront (*zoomHandle);
     zoomHandle->setBounds (w - 50, h - 14, 50, 14);
     zoomHandle->setVisible (true);
     zoomHandle->baseHeight = h;
@@ -179,8 +179,7 @@ void EditorPanel::layoutScrollStrip()
     scrollStrip->maximum = scrollMaximum (w, u);
     scrollStrip->repaint();
     scrollStep = 1;
-    scrollStrip->toFront (false);
-    scrollStrip->setAlwaysOnTop (true);
+    bringToFront (*scrollStrip);
     scrollStrip->setVisible (true);
 }
 
@@ -213,8 +212,7 @@ void EditorPanel::setScale (float s)
         section->setScale (s);
 
     layoutScrollStrip();
-    zoomHandle->toFront (false);
-    zoomHandle->setAlwaysOnTop (true);
+    bringToFront (*zoomHandle);
 
     const int b = sections[1]->getBottom();
     bankDisplay->setScaleAndBounds (s, (int) (900.0f * s), (int) ((float) b + 16.0f * s), (int) (80.0f * s), (int) (40.0f * s));
@@ -296,8 +294,7 @@ void EditorPanel::zoomSection (GroupClass* section)
         masks[i]->show (i == 4 ? 200 : 0);
     }
 
-    section->toFront (false);
-    section->setAlwaysOnTop (true);
+    bringToFront (*section);
     animator.animateComponent (section, { left, top, sw, sh }, 1.0f, 200, false, 1.0, 1.0);
 }
 

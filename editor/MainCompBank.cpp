@@ -11,15 +11,18 @@
 #include "devicelink/DeviceEvent.h"
 #include "devicelink/DeviceMenus.h"
 #include "core/DSI_Program.h"
+#include "panel/BringToFront.h"
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
+#include "panel/KeyPlayClass.h"
 #include "panel/LCD_Comp.h"
 #include "panel/VyrBut.h"
 #include "panel/VyrGrid.h"
 
+using namespace KeyCommandCodes;
+
 namespace
 {
-enum Keys { keyReturn = 13, keyEscape = 27, keyUp = 30, keyDown = 31, keyF6 = 205 };
 enum CategoryMenuCode { categoryOfStoredProgram = 88, categoryOfWriteDialog = 89 };
 
 // Both panels want at least this much window.
@@ -182,15 +185,13 @@ bool MainComp::placeBankPanels()
 
     if (writeDialogOpen && writeDialog != nullptr)
     {
-        writeDialog->setAlwaysOnTop (false);
-        writeDialog->setAlwaysOnTop (true);
+        bringToFront (*writeDialog);
         writeDialog->layout (24, w, panelHeight);
         panel = writeDialog.get();
     }
     else if (bankViewOpen && bankView != nullptr)
     {
-        bankView->setAlwaysOnTop (false);
-        bankView->setAlwaysOnTop (true);
+        bringToFront (*bankView);
         bankView->layout (24, w, panelHeight);
         panel = bankView.get();
     }

@@ -7,8 +7,9 @@
 #include "EditorPanel.h"
 #include "HorScrollClass.h"
 #include "MIDI_Setup.h"
-#include "core/PluginEditor.h"
+#include "PluginEditor.h"
 #include "core/PluginProcessor.h"
+#include "panel/BringToFront.h"
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
 #include "panel/KeyPlayClass.h"
@@ -229,8 +230,7 @@ void MainComp::placeKeyboard()
     if ((float) keyboard->getY() > (float) bottom - 140.0f * keyboard->scale)
         keyboard->setTopLeftPosition (keyboard->getX(), bottom);
 
-    keyboard->setAlwaysOnTop (false);
-    keyboard->setAlwaysOnTop (true);
+    bringToFront (*keyboard);
 }
 
 void MainComp::buildBackgroundImage (MidiCntrState& state, int w, int h)

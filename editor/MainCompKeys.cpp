@@ -15,14 +15,10 @@
 
 #include <array>
 
+using namespace KeyCommandCodes;
+
 namespace
 {
-enum KeyCode
-{
-    keyReturn = 13, keyEscape = 27, keyLeft = 28, keyRight = 29, keyUp = 30, keyDown = 31,
-    keyF1 = 200, keyF2, keyF3, keyF4, keyF5, keyF6, keyF7, keyF8, keyF9, keyF10, keyF11, keyF12
-};
-
 // Kind 6: F0 01 35 06 F7.
 constexpr int editBufferRequest = 6;
 }
@@ -85,9 +81,6 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
                 showLibraryWindow();
             return true;
 
-        case keyF6: // the bank view
-            return true;
-
         case keyF7:
             toggleMidiSetup();
             return true;
@@ -130,9 +123,10 @@ bool MainComp::keyCommand (int panelId, int keyCode, bool, bool, bool ctrl, bool
     }
 }
 
-// Keys that reach the window itself (the focus was on a grid, or nowhere after an overlay went)
-// go the key player's way with the open panel's id. Not while the find box has the keys or a
-// transfer runs.
+// Keys that reach the window itself go the key player's way with the open panel's id: the focus
+// was on a grid, or nowhere after an overlay went, or a modal panel that uses no keys (the about
+// panel) passed them on. A notice passes no key press on, only key-ups. Not while the find box
+// has the keys or a transfer runs.
 bool MainComp::keyPressed (const juce::KeyPress& key)
 {
     if (keyboard == nullptr || findBoxOpen || isTransferRunning())
@@ -140,8 +134,8 @@ bool MainComp::keyPressed (const juce::KeyPress& key)
 
     auto& player = *keyboard->keyPlayer;
 
-    // With the focus on the key player it has had this key already, unless the key went to
-    // a modal panel in its place.
+    // A focused key player has had this key already, unless a modal panel blocks it: then the
+    // key went to that panel in its place.
     if (player.hasKeyboardFocus (false) && ! player.isCurrentlyBlockedByAnotherModalComponent())
         return false;
 

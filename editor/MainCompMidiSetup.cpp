@@ -5,6 +5,7 @@
 #include "MIDI_Sync.h"
 #include "devicelink/DeviceFiles.h"
 #include "core/PluginProcessor.h"
+#include "panel/BringToFront.h"
 #include "panel/Indicators.h"
 #include "panel/MsgCont.h"
 
@@ -51,10 +52,8 @@ void MainComp::toggleMidiSetup()
     }
 
     setPanelId (panelMidiSetup);
-    midiSetup->toFront (false);
     midiSetup->setBounds (0, 0, getWidth(), getHeight());
-    midiSetup->setAlwaysOnTop (true);
-    midiSetup->toFront (false);
+    bringToFront (*midiSetup);
     midiSetup->setVisible (true);
 
     if (instrument)

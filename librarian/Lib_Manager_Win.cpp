@@ -123,7 +123,7 @@ void Lib_Manager_Comp::libButExited (LibBut*, int)
 
 bool Lib_Manager_Comp::keyCommand (int, int keyCode, bool, bool, bool, bool)
 {
-    if (keyCode != 27)
+    if (keyCode != KeyCommandCodes::keyEscape)
         return false;
 
     close();

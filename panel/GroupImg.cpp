@@ -1,4 +1,5 @@
 #include "GroupImg.h"
+#include "panel/BringToFront.h"
 
 namespace
 {
@@ -36,9 +37,7 @@ void GroupImg::show (int milliseconds)
 {
     shown = true;
     setVisible (true);
-    setAlwaysOnTop (false);
-    setAlwaysOnTop (true);
-    toFront (false);
+    bringToFront (*this);
 
     if (milliseconds > 0)
         startTimer (milliseconds);

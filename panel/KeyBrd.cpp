@@ -2,6 +2,7 @@
 
 #include "core/DeviceParameterIndex.h"
 #include "devicelink/MidiCntrState.h"
+#include "panel/BringToFront.h"
 #include "panel/SkinArt.h"
 #include "platform/Fonts.h"
 
@@ -300,19 +301,13 @@ void KeyBrd::setLayout (float newScale, int, int y, int width, int height)
     velocityIndicator->scale = scale;
     velocityIndicator->setBounds (scaled (velocityIndicator->designBounds, scale));
 
-    bringToFront();
+    bringToFront (*this);
 }
 
 void KeyBrd::setStatusText (const juce::String& text)
 {
     statusText = text;
     repaint (20, 0, 300, 20);
-}
-
-void KeyBrd::bringToFront()
-{
-    setAlwaysOnTop (false);
-    setAlwaysOnTop (true);
 }
 
 void KeyBrd::paint (juce::Graphics& g)
@@ -338,7 +333,7 @@ void KeyBrd::mouseMove (const juce::MouseEvent& e)
 
 void KeyBrd::mouseDown (const juce::MouseEvent& e)
 {
-    bringToFront();
+    bringToFront (*this);
     dragging = false;
 
     if ((float) e.y < 20.0f * scale)
@@ -382,7 +377,7 @@ void KeyBrd::moveTo (int pointerY)
 
 void KeyBrd::handleMouseDown (int, int y)
 {
-    bringToFront();
+    bringToFront (*this);
     dragStartY = y;
     dragging = true;
 }

@@ -141,7 +141,6 @@ public:
     bool dragging = false;
 
 private:
-    void bringToFront();
     void moveTo (int pointerY);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyBrd)

@@ -179,28 +179,29 @@ KeyPlayClass::~KeyPlayClass()
 int KeyPlayClass::specialKeyCode (int k)
 {
     using KP = juce::KeyPress;
+    using namespace KeyCommandCodes;
 
-    if (k == KP::spaceKey)      return 32;
-    if (k == KP::escapeKey)     return 27;
-    if (k == KP::returnKey)     return 13;
-    if (k == KP::tabKey)        return 9;
-    if (k == KP::backspaceKey)  return 8;
-    if (k == KP::deleteKey)     return 127;
-    if (k == KP::insertKey)     return 5;
-    if (k == KP::pageUpKey)     return 11;
-    if (k == KP::pageDownKey)   return 12;
-    if (k == KP::homeKey)       return 1;
-    if (k == KP::endKey)        return 4;
-    if (k == KP::leftKey)       return 28;
-    if (k == KP::rightKey)      return 29;
-    if (k == KP::upKey)         return 30;
-    if (k == KP::downKey)       return 31;
+    if (k == KP::spaceKey)      return keySpace;
+    if (k == KP::escapeKey)     return keyEscape;
+    if (k == KP::returnKey)     return keyReturn;
+    if (k == KP::tabKey)        return keyTab;
+    if (k == KP::backspaceKey)  return keyBackspace;
+    if (k == KP::deleteKey)     return keyDelete;
+    if (k == KP::insertKey)     return keyInsert;
+    if (k == KP::pageUpKey)     return keyPageUp;
+    if (k == KP::pageDownKey)   return keyPageDown;
+    if (k == KP::homeKey)       return keyHome;
+    if (k == KP::endKey)        return keyEnd;
+    if (k == KP::leftKey)       return keyLeft;
+    if (k == KP::rightKey)      return keyRight;
+    if (k == KP::upKey)         return keyUp;
+    if (k == KP::downKey)       return keyDown;
 
     const int functionKeys[] = { KP::F1Key, KP::F2Key, KP::F3Key, KP::F4Key, KP::F5Key, KP::F6Key,
                                  KP::F7Key, KP::F8Key, KP::F9Key, KP::F10Key, KP::F11Key, KP::F12Key };
     for (int i = 0; i < 12; ++i)
         if (k == functionKeys[i])
-            return 200 + i;
+            return keyF1 + i;
 
     return -1;
 }

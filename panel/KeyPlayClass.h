@@ -7,6 +7,19 @@
 
 class MidiCntrState;
 
+// The codes keyCommand gets for the special keys (KeyPlayClass::specialKeyCode); a key with a
+// modifier comes as its own code's low byte.
+namespace KeyCommandCodes
+{
+enum : int
+{
+    keyHome = 1, keyEnd = 4, keyInsert = 5, keyBackspace = 8, keyTab = 9, keyPageUp = 11,
+    keyPageDown = 12, keyReturn = 13, keyEscape = 27, keyLeft = 28, keyRight = 29, keyUp = 30,
+    keyDown = 31, keySpace = 32, keyDelete = 127,
+    keyF1 = 200, keyF2, keyF3, keyF4, keyF5, keyF6, keyF7, keyF8, keyF9, keyF10, keyF11, keyF12
+};
+}
+
 // Computer-key notes. They act on the device link so that a note started in one window is
 // ended whichever window has the focus when its key goes up; the main window's find box
 // calls the same operations. Message thread only.
@@ -55,7 +68,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    // The command code of a special key, or -1.
+    // The command code of a special key (KeyCommandCodes), or -1.
     static int specialKeyCode (int keyCode);
 
     MidiCntrState& midiState;

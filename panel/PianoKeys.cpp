@@ -1,17 +1,12 @@
 #include "PianoKeys.h"
 
 #include "devicelink/MidiCntrState.h"
+#include "panel/BringToFront.h"
 
 namespace
 {
 int signedByte (int value) { return (int) (int8_t) (uint8_t) value; }
 int cut (float v) { return (int) v; }
-
-void bringToFront (juce::Component& c)
-{
-    c.setAlwaysOnTop (false);
-    c.setAlwaysOnTop (true);
-}
 }
 
 //==============================================================================

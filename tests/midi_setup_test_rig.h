@@ -4,7 +4,7 @@
 // in-memory ports, the page opened from the app bar and a recorder of the codes it reports.
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "editor/AppBar.h"
 #include "editor/MIDI_Setup.h"
 #include "editor/MainComp.h"

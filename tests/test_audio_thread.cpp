@@ -3,7 +3,7 @@
 #include "support/ProcessorRig.h"
 #include "support/PlayingHead.h"
 #include "support/GuiKit.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 #include <condition_variable>
 #include <functional>

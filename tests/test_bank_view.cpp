@@ -6,7 +6,7 @@
 #include "support/ProcessorRig.h"
 #include "support/RigSynth.h"
 #include "support/SimulatedSynth.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/ProgramRecord.h"
 #include "core/ValueTexts.h"
 #include "devicelink/DeviceEvent.h"

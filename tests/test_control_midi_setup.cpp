@@ -4,7 +4,7 @@
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
 #include "support/SimulatedSynth.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "devicelink/DeviceFiles.h"
 #include "editor/AppBar.h"
 #include "editor/MIDI_Setup.h"

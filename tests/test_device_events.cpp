@@ -5,7 +5,7 @@
 #include "support/RigSynth.h"
 #include "support/SimulatedSynth.h"
 #include <array>
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/ProgramRecord.h"
 #include "devicelink/DeviceEvent.h"
 #include "editor/AppBar.h"

@@ -3,7 +3,7 @@
 // and pictures of the whole front panel.
 #include "test_controls_rig.h"
 #include "support/DeviceTestSupport.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
 #include "editor/MIDI_Setup.h"

@@ -2,7 +2,7 @@
 // picture.
 #include "support/GuiKit.h"
 #include "support/ProcessorRig.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/ValueTexts.h"
 #include "devicelink/DeviceEvent.h"
 #include "editor/ContainerClass.h"

@@ -2,7 +2,7 @@
 #include "support/GuiKit.h"
 #include "support/KeyCodes.h"
 #include "support/ProcessorRig.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "devicelink/DeviceEvent.h"
 #include "editor/ContainerClass.h"
 #include "editor/EditorPanel.h"

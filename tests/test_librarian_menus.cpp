@@ -6,7 +6,7 @@
 #include "support/SimulatedSynth.h"
 #include "core/Bank_Program.h"
 #include "core/DSI_Program.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/ProgramRecord.h"
 #include "devicelink/DeviceEvent.h"
 #include "editor/AppBar.h"

@@ -3,7 +3,7 @@
 // the whole window.
 #include "test_controls_rig.h"
 #include "support/DeviceTestSupport.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "editor/AboutPanel.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"

@@ -5,7 +5,7 @@
 #include "support/ProcessorRig.h"
 #include "support/RigSynth.h"
 #include "support/SimulatedSynth.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "devicelink/DeviceEvent.h"
 #include "devicelink/DeviceFiles.h"
 #include "editor/AppBar.h"

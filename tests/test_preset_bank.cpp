@@ -4,7 +4,7 @@
 #include "support/FileTestSupport.h"
 #include "support/ProcessorRig.h"
 #include "core/Bank_Program.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/PluginState.h"
 #include "core/ProgramRecord.h"
 #include "devicelink/DeviceEvent.h"

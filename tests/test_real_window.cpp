@@ -3,7 +3,7 @@
 #include "support/DeviceTestSupport.h"
 #include "support/GuiKit.h"
 #include "support/RealWindow.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/AboutPanel.h"
 #include "editor/AppBar.h"

@@ -4,7 +4,7 @@
 #include "sequencer_test_rig.h"
 #include "support/SimulatedSynth.h"
 #include "support/RigSynth.h"
-#include "core/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "devicelink/DeviceEvent.h"
 #include "devicelink/MidiCntrState.h"
 #include "editor/AppBar.h"
