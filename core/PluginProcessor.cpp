@@ -2,7 +2,7 @@
 #include "core/DeviceParameterIndex.h"
 #include "editor/PluginEditor.h"
 #include "core/SynthParameterTable.h"
-#include "sequencer/SequencerParameters.h"
+#include "core/SequencerParameterTable.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/ParameterTable.h"
-#include "sequencer/SequencerParameters.h"
+#include "core/SequencerParameterTable.h"
 
 TEST (SequencerParameters, NamesAndRangesByTrackAndStep)
 {

@@ -17,6 +17,7 @@ std::unique_ptr<MidiCntrState> startDeviceFilesLink()
     return std::make_unique<MidiCntrState> (ports, std::make_shared<SteppedMillisecondClock> (5000.0));
 }
 
+#if MORVIK_FUZZ_TARGET_MAIN
 void readDeviceFilesAgain (MidiCntrState& link)
 {
     link.readSettingsFile();
@@ -25,6 +26,7 @@ void readDeviceFilesAgain (MidiCntrState& link)
     link.loadSavePortsFile (0);
     link.restoreLatencySettings();
 }
+#endif
 }
 
 MORVIK_FUZZ_TARGET (device_files)

@@ -1,5 +1,5 @@
-#include "SequencerParameters.h"
-#include "core/ParameterTable.h"
+#include "SequencerParameterTable.h"
+#include "ParameterTable.h"
 
 namespace
 {
