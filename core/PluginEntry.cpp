@@ -75,37 +75,31 @@ std::vector<uint8_t> readWholeStream (IBStream* stream)
     return bytes;
 }
 
-// Runs f on the message thread: the host may call its view from another thread.
-template <typename Function>
-bool onMessageThread (Function&& f)
+// Runs f with the plug-in's message thread held: on it, or under its lock, since the host may
+// call from another thread. When no lock can be had, f runs only if runWithoutLock, else the
+// result is `skipped`.
+template <typename Result, typename Function>
+Result holdingMessageThread (bool runWithoutLock, Result skipped, Function&& f)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
         return f();
 
     const juce::MessageManagerLock lock;
-    return lock.lockWasGained() && f();
+    return lock.lockWasGained() || runWithoutLock ? f() : skipped;
 }
+
+// The view's calls: what builds, places or removes windows.
+template <typename Function>
+bool onMessageThread (Function&& f)                { return holdingMessageThread (false, false, f); }
 
 template <typename Function>
-tresult onMessageThreadResult (Function&& f)
-{
-    tresult result = kResultFalse;
-    onMessageThread ([&] { result = f(); return true; });
-    return result;
-}
+tresult onMessageThreadResult (Function&& f)       { return holdingMessageThread (false, (tresult) kResultFalse, f); }
 
-// For the host's calls that build, fill or drop what the message thread reads (the controller's
+// The host's calls that build, fill or drop what the message thread reads (the controller's
 // parameter list, the processor's listeners): never at once with a timer or change message of
-// the plug-in's own message thread. The call is made even when no lock can be had.
+// the plug-in's own message thread, and made even when no lock can be had.
 template <typename Function>
-auto apartFromMessages (Function&& f)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return f();
-
-    const juce::MessageManagerLock lock;
-    return f();
-}
+tresult apartFromMessages (Function&& f)           { return holdingMessageThread (true, (tresult) kResultFalse, f); }
 
 // The reference count of the objects this file hands out; each starts with its maker's reference.
 class RefCount

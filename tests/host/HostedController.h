@@ -61,17 +61,10 @@ public:
 
         auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()> (dlsym (handle, "GetPluginFactory"));
         factory = getFactory != nullptr ? getFactory() : nullptr;
-        Steinberg::TUID controllerId;
-        void* created = nullptr;
+        controller = newController();
 
-        if (factory == nullptr || component->getControllerClassId (controllerId) != Steinberg::kResultOk
-            || factory->createInstance (controllerId, Steinberg::Vst::IEditController::iid, &created) != Steinberg::kResultOk)
-            return ::testing::AssertionFailure() << "no edit controller";
-
-        controller = static_cast<Steinberg::Vst::IEditController*> (created);
-
-        if (controller->initialize (nullptr) != Steinberg::kResultOk)
-            return ::testing::AssertionFailure() << "controller not initialised";
+        if (controller == nullptr)
+            return ::testing::AssertionFailure() << "no edit controller, or not initialised";
 
         initialised = true;
         controllerPoint = query<Steinberg::Vst::IConnectionPoint> (controller);
@@ -85,7 +78,8 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // Another edit controller of the bundle, initialised, not connected; the caller releases it.
+    // An edit controller of the bundle, initialised, not connected (null when either fails); the
+    // caller releases it.
     Steinberg::Vst::IEditController* newController()
     {
         Steinberg::TUID controllerId;
@@ -96,7 +90,13 @@ public:
             return nullptr;
 
         auto* made = static_cast<Steinberg::Vst::IEditController*> (created);
-        made->initialize (nullptr);
+
+        if (made->initialize (nullptr) != Steinberg::kResultOk)
+        {
+            made->release();
+            return nullptr;
+        }
+
         return made;
     }
 

@@ -42,8 +42,15 @@ TEST_P (HostedControllerThreads, ConnectWhileTheHostIsToldOfALoad)
     int first = -1, last = -1;
 
     for (int i = 0; i < MorvikAudioProcessor::numHostParameters; ++i)
+    {
         if (values[0][(size_t) i] != values[1][(size_t) i])
-            (first < 0 ? first : last) = i, last = i;
+        {
+            if (first < 0)
+                first = i;
+
+            last = i;
+        }
+    }
 
     ASSERT_GE (first, 0);
     ASSERT_GT (last, first + 100);
