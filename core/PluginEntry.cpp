@@ -483,7 +483,16 @@ public:
     tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override  { return view->isPlatformTypeSupported (type); }
     // What builds, places or removes windows runs on the message thread, whichever thread the
     // host calls from (without a run loop of the host's the framework has a thread of its own).
-    tresult PLUGIN_API attached (void* parent, FIDString type) override   { return onMessageThreadResult ([&] { return view->attached (parent, type); }); }
+    tresult PLUGIN_API attached (void* parent, FIDString type) override
+    {
+        // A host with a run loop: the framework stops its own message thread here and waits for it,
+        // then makes the host's thread the message thread; holding its lock would wait for ever.
+        if (frameOffersRunLoop())
+            return view->attached (parent, type);
+
+        return onMessageThreadResult ([&] { return view->attached (parent, type); });
+    }
+
     tresult PLUGIN_API removed() override                                 { return onMessageThreadResult ([&] { return view->removed(); }); }
     tresult PLUGIN_API onWheel (float distance) override                  { return view->onWheel (distance); }
     tresult PLUGIN_API getSize (ViewRect* size) override                  { return view->getSize (size); }
@@ -529,6 +538,17 @@ public:
     }
 
 private:
+    bool frameOffersRunLoop() const
+    {
+        void* loop = nullptr;
+
+        if (frame == nullptr || frame->queryInterface (Linux::IRunLoop::iid, &loop) != kResultOk || loop == nullptr)
+            return false;
+
+        static_cast<Linux::IRunLoop*> (loop)->release();
+        return true;
+    }
+
     IPlugView* view;
     IPlugViewContentScaleSupport* scaling = nullptr;
     FrameForView* frame = nullptr;

@@ -52,6 +52,11 @@ MorvikAudioProcessorEditor::MorvikAudioProcessorEditor (MorvikAudioProcessor& p)
     auto* panel = mainComp->getEditorPanel();
     mainComp->applyZoom (MainComp::zoomRescale, panel->getBottom());
 
+    // The panel's height at once, not at the zoom's change message: hosts size their window from
+    // the first size they ask, and a taller window shows black below the panel.
+    mainComp->shellHeight = mainComp->getHeight();
+    setSize (mainComp->getWidth(), mainComp->shellHeight);
+
     // A click anywhere inside gives the editor the keys.
     addMouseListener (this, true);
 
@@ -93,10 +98,32 @@ void MorvikAudioProcessorEditor::resized()
         constrainer.setSizeLimits (minimumWidth, panelHeight, maximumWidth, panelHeight);
     mainComp->setBounds (0, 0, getWidth(), mainComp->shellHeight);
 
+    // A host that hands another size than the limits allow (its window is taller, say) is
+    // asked for the allowed one after its own call has returned; once, should it insist.
+    const bool allowed = getHeight() == panelHeight && getWidth() >= minimumWidth && getWidth() <= maximumWidth;
+
+    if (panelHeight > 0 && ! allowed && getBounds() != refusedBounds)
+    {
+        refusedBounds = getBounds();
+        triggerAsyncUpdate();
+    }
+    else if (allowed)
+    {
+        refusedBounds = {};
+    }
+
     if (auto* panel = mainComp->getEditorPanel())
         if (panel->isVisible())
             if (auto* bottom = panel->getSection (20))
                 bottom->placeSection (0, 402, processor.bottomStripWidth.load(), 80);
+}
+
+void MorvikAudioProcessorEditor::handleAsyncUpdate()
+{
+    if (mainComp == nullptr || mainComp->shellHeight <= 0)
+        return;
+
+    setSize (juce::jlimit (minimumWidth, maximumWidth, getWidth()), mainComp->shellHeight);
 }
 
 void MorvikAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -10,7 +10,8 @@ class MainComp;
 // height (zoom); the shell follows its change messages, so the corner changes the width only.
 // Closing it touches no port and no device file.
 class MorvikAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                   public juce::ChangeListener
+                                   public juce::ChangeListener,
+                                   private juce::AsyncUpdater
 {
 public:
     explicit MorvikAudioProcessorEditor (MorvikAudioProcessor&);
@@ -41,11 +42,13 @@ public:
     static constexpr int minimumWidth = 454, maximumWidth = 2760, minimumHeight = 298, maximumHeight = 712;
 
 private:
+    void handleAsyncUpdate() override;
     juce::Component* keyTarget() const;
     template <typename Deliver> bool bubbleHostKey (Deliver&& deliver);
 
     MorvikAudioProcessor& processor;
     bool keysFromHost = false;
+    juce::Rectangle<int> refusedBounds;
     juce::ComponentBoundsConstrainer constrainer;
     juce::TooltipWindow tooltipWindow;
     std::unique_ptr<MainComp> mainComp;

@@ -37,9 +37,9 @@ TEST_P (HostedEditor, CreatedHeadlessAtTheExpectedSizeAndDestroyedCleanly)
     auto* controller = hosted.controller;
 
     // A fresh settings folder: the stored size is unset, so the shell opens at the display's
-    // start size (1000 x 712 without a display) and then takes the panel's height at scale 1
-    // (540) plus the 20 pixels below it. The first view runs the splash; both are destroyed
-    // with whatever they have open.
+    // start width (1000 without a display) and at once at the panel's height at scale 1 (540)
+    // plus the 20 pixels below it. The first view runs the splash; both are destroyed with
+    // whatever they have open.
     for (int round = 0; round < 2; ++round)
     {
         auto* view = controller->createView (Steinberg::Vst::ViewType::kEditor);
