@@ -422,3 +422,78 @@ TEST (RealWindowRunLoopHost, ControlOpensResizesTakesKeysClosesAndOpensAgain)
 {
     runLoopHostRound ("Morvik Control", "host-run-loop-control.png");
 }
+
+namespace
+{
+// The framework's own road for a plug-in's editor, as its plug-in host and pluginval take it:
+// the bundle loaded through its VST3 hosting, the editor made, put on the desktop, shown,
+// deleted and made again. The framework's host frame offers its run loop.
+void juceHostWindowRounds (const char* bundle, const juce::String& pictureName)
+{
+    StepWatchdog watchdog;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    const auto library = hostedtest::bundleLibrary (bundle);
+    format.findAllTypesForFile (found, library.getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName());
+    ASSERT_EQ (found.size(), 1);
+
+    juce::String error;
+    auto instance = watchdog.step ("load the bundle", stepSeconds, [&] {
+        return format.createInstanceFromDescription (*found[0], 48000.0, 512, error); });
+    ASSERT_NE (instance, nullptr) << error;
+
+    auto& desk = realwin::Desk::get();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (watchdog.step ("createEditorIfNeeded", stepSeconds, [&] {
+            return instance->createEditorIfNeeded(); }));
+        ASSERT_NE (editor, nullptr);
+
+        watchdog.step ("show on the desktop", stepSeconds, [&] {
+            editor->setTopLeftPosition (30, 30);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            return 0;
+        });
+
+        // The host's window takes the view's size, and the panel is painted into it.
+        ASSERT_TRUE (watchdog.step ("sized", stepSeconds, [&] {
+            return realwin::pumpUntil ([&] { return editor->getWidth() == 1000 && editor->getHeight() == 560; }, 10000); }))
+            << editor->getWidth() << " x " << editor->getHeight();
+
+        ASSERT_NE (editor->getPeer(), nullptr);
+        const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+        const juce::Rectangle<int> whole (0, 0, 1000, 560);
+        std::vector<juce::uint32> shown;
+        watchdog.step ("painted", stepSeconds, [&] {
+            realwin::pumpFor (round == 0 ? 1500 : 300); // the first view shows the splash a second
+            return realwin::pumpUntil ([&] {
+                shown = desk.pixels (window, whole);
+                return shareOfColour (shown, shown.empty() ? 0u : shown[0]) < 0.5 && tallestPlainBand (shown, whole.getWidth()) < 40;
+            }, 10000);
+        });
+        EXPECT_LT (shareOfColour (shown, shown.empty() ? 0u : shown[0]), 0.5) << "the panel was not painted";
+        EXPECT_LT (tallestPlainBand (shown, whole.getWidth()), 40) << "a plain band in the editor";
+
+        if (round == 0)
+            writeScreenPicture (shown, whole, pictureName);
+
+        watchdog.step ("delete the editor", stepSeconds, [&] { editor.reset(); return 0; });
+        watchdog.step ("messages after the close", stepSeconds, [&] { realwin::pumpFor (100); return 0; });
+    }
+
+    watchdog.step ("unload the bundle", stepSeconds, [&] { instance.reset(); return 0; });
+}
+}
+
+TEST (RealWindowJuceHostWindow, InstrumentEditorShownDeletedAndShownAgain)
+{
+    juceHostWindowRounds ("Morvik Instrument", "host-juce-window-instrument.png");
+}
+
+TEST (RealWindowJuceHostWindow, ControlEditorShownDeletedAndShownAgain)
+{
+    juceHostWindowRounds ("Morvik Control", "host-juce-window-control.png");
+}
