@@ -82,10 +82,16 @@ void show (juce::PopupMenu menu, juce::Component* attachTo, std::function<void (
     if (attachTo != nullptr)
         options = options.withTargetComponent (attachTo);
 
-    showMenu (menu, options, [onChosen = std::move (onChosen)] (int chosen)
+    const juce::Component::SafePointer<juce::Component> window (attachTo != nullptr ? attachTo->getTopLevelComponent() : nullptr);
+
+    showMenu (menu, options, [onChosen = std::move (onChosen), window] (int chosen)
     {
         if (onChosen)
             onChosen (chosen);
+
+        // The menu's window goes after this returns. A modal dialog opened by the choice (a file
+        // chooser) keeps the window below from repainting what the menu uncovers: repaint it then.
+        juce::MessageManager::callAsync ([window] { if (window != nullptr) window->repaint(); });
     });
 }
 }

@@ -108,6 +108,9 @@ public:
     void timerFired (Timer_Class* timer, int code) override;
     // After an overlay closes the keyboard strip's key player has the keys again.
     void returnKeyFocus();
+    // After one of the editor's own windows closes the editor's window takes the keys, as on a
+    // click: the window system would hand them to the host's window.
+    void takeKeysBack();
 
     // The library window (MainCompLibrary.cpp)
     void showLibraryWindow();

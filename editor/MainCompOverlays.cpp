@@ -2,6 +2,7 @@
 // One overlay at a time, and none opens while a bank transfer runs (the sequencer window is the
 // exception: it is a window of its own).
 #include "MainComp.h"
+#include "PluginEditor.h"
 #include "AboutPanel.h"
 #include "librarian/Lib_Manager_Win.h"
 #include "panel/KeyBrd.h"
@@ -64,6 +65,23 @@ void MainComp::returnKeyFocus()
 {
     if (keyboard != nullptr && keyboard->keyPlayer->isShowing())
         keyboard->keyPlayer->grabKeyboardFocus();
+}
+
+void MainComp::takeKeysBack()
+{
+    if (auto* shell = findParentComponentOfClass<MorvikAudioProcessorEditor>())
+    {
+        shell->takeKeys();
+        return;
+    }
+
+    if (! isShowing())
+        return;
+
+    if (auto* peer = getPeer())
+        peer->grabFocus();
+
+    returnKeyFocus();
 }
 
 void MainComp::showUnwritten (const juce::Array<juce::File>& files)
@@ -157,6 +175,7 @@ void MainComp::timerFired (Timer_Class* timer, int code)
         sequencerWindow.reset();
         sequencerDeletionPending = false;
         sequencerOpen = false;
+        takeKeysBack();
     }
     else if (code == timerSequencerAfterDeletion)
     {

@@ -80,7 +80,10 @@ void MainComp::windowToolCode (WinMovCan* sender, int code)
         else if (code == WindowToolFullScreen)
             DisplayArea::toggleFullScreen (*libraryWindow);
         else if (code == WindowToolClose)
+        {
             libraryWindow->setVisible (false);
+            takeKeysBack();
+        }
         return;
     }
 

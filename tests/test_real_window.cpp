@@ -16,6 +16,7 @@
 #include "panel/KeyBrd.h"
 #include "panel/KeyPlayClass.h"
 #include "panel/MsgCont.h"
+#include "librarian/LibClass.h"
 #include "librarian/Lib_Manager_Win.h"
 #include "platform/InMemoryMidiPorts.h"
 #include "sequencer/SQP_win.h"
@@ -410,4 +411,111 @@ TEST_F (RealWindowEmbedded, AClickOrTheHostsFocusCallGiveTheKeysUnusedKeysGoOnTo
     press (symF6); // used: not passed on
     EXPECT_TRUE (pumpUntil ([this] { return ! main().bankViewOpen; }));
     EXPECT_EQ (desk().takeKeyPresses (host), 0);
+}
+
+// Closing one of the editor's own windows with Escape gives the keys back to the editor: with
+// no click, F6 reaches it even when the pointer rests over the host's window, not the editor.
+TEST_F (RealWindowEmbedded, ClosingAToolWindowGivesTheKeysBackToTheEditor)
+{
+    openEmbedded();
+    desk().click (screenCentreOf (player()));
+    pumpFor (50);
+
+    const auto awayFromTheEditor = juce::Point<int> (30 + 1150, 30 + 760); // over the host's window only
+    const auto checkKeysReturn = [&] (const char* what)
+    {
+        desk().moveTo (awayFromTheEditor);
+        pumpFor (100);
+        desk().takeKeyPresses (host);
+        press (symF6);
+        EXPECT_TRUE (pumpUntil ([this] { return main().bankViewOpen; })) << "F6 after closing the " << what;
+        press (symF6);
+        EXPECT_TRUE (pumpUntil ([this] { return ! main().bankViewOpen; }));
+    };
+
+    press (symF5);
+    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getLibraryWindow(); return w != nullptr && w->isShowing(); }));
+    auto& library = *main().getLibraryWindow();
+    auto& libraryKeys = *library.content->getKeyPlayer();
+    desk().click (screenCentreOf (libraryKeys));
+    ASSERT_TRUE (pumpUntil ([&libraryKeys] { return libraryKeys.hasKeyboardFocus (false); }));
+    press (symEscape);
+    ASSERT_TRUE (pumpUntil ([&library] { return ! library.isVisible(); }));
+    checkKeysReturn ("library window");
+
+    press (symF8);
+    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getSequencerWindow(); return w != nullptr && w->isShowing(); }));
+    auto& sequencerKeys = *main().getSequencerWindow()->editor->keyPlayer;
+    desk().click (screenCentreOf (sequencerKeys));
+    ASSERT_TRUE (pumpUntil ([&sequencerKeys] { return sequencerKeys.hasKeyboardFocus (false); }));
+    press (symEscape);
+    ASSERT_TRUE (pumpUntil ([this] { return main().getSequencerWindow() == nullptr; }));
+    checkKeysReturn ("sequencer window");
+}
+
+// A file chooser opened from the library window's LOAD menu: the menu is gone from the window
+// while the chooser shows (the framework's own chooser here, as where no desktop one exists).
+TEST_F (RealWindowToolWindows, TheLoadMenuLeavesTheLibraryWindowWhenItsChooserOpens)
+{
+    open();
+    press (symF5);
+    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getLibraryWindow(); return w != nullptr && w->isShowing(); }));
+    auto& library = *main().getLibraryWindow();
+    library.content->showLibraryTab();
+    auto* page = library.content->getLibraryPage();
+    ASSERT_NE (page, nullptr);
+    pumpFor (300);
+
+    const auto window = (unsigned long) (juce::pointer_sized_uint) library.getPeer()->getNativeHandle();
+    const auto libraryArea = library.getLocalBounds();
+    const auto before = desk().pixels (window, libraryArea);
+
+    auto& load = page->getButton (LibButtonLoad);
+    desk().click (screenCentreOf (load));
+    juce::Component* item = nullptr;
+    ASSERT_TRUE (pumpUntil ([&item] { return (item = realWindowMenuItem ("From Library File")) != nullptr; }));
+    const auto menuArea = item->getTopLevelComponent()->getScreenBounds();
+    chooseMenuItem (*item);
+
+    // The chooser's dialog, moved off the library window.
+    juce::Component* dialog = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && dynamic_cast<juce::FileChooserDialogBox*> (c) != nullptr)
+                dialog = c;
+        return dialog != nullptr;
+    }, 5000));
+    dialog->setTopLeftPosition (1470, 100);
+    pumpFor (500);
+
+    const auto shown = desk().pixels (window, libraryArea);
+    const auto menuInWindow = menuArea.translated (-library.getScreenX(), -library.getScreenY()).getIntersection (libraryArea);
+    ASSERT_FALSE (menuInWindow.isEmpty());
+    int differ = 0, total = 0;
+
+    for (int y = menuInWindow.getY(); y < menuInWindow.getBottom(); ++y)
+        for (int x = menuInWindow.getX(); x < menuInWindow.getRight(); ++x, ++total)
+            differ += before[(size_t) (y * libraryArea.getWidth() + x)] != shown[(size_t) (y * libraryArea.getWidth() + x)];
+
+    juce::Image picture (juce::Image::RGB, libraryArea.getWidth(), libraryArea.getHeight(), false);
+    for (int y = 0; y < libraryArea.getHeight(); ++y)
+        for (int x = 0; x < libraryArea.getWidth(); ++x)
+            picture.setPixelAt (x, y, juce::Colour (0xff000000 | shown[(size_t) (y * libraryArea.getWidth() + x)]));
+    gui::writePicture (picture, "real-window-library-chooser.png");
+
+    EXPECT_LT ((double) differ / (double) juce::jmax (1, total), 0.02) << "the menu's place still differs from the window before it";
+
+    // Cancelled: the dialog's own button.
+    for (auto* button : dialog->getChildren().getFirst()->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (button); b != nullptr && b->getButtonText() == "Cancel")
+            b->triggerClick();
+
+    EXPECT_TRUE (pumpUntil ([] {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)) != nullptr)
+                return false;
+        return true;
+    }));
 }
