@@ -46,7 +46,7 @@ protected:
 
 // One start-size rule for the shell and the main window: the display decides when either stored
 // value is below 100, and the result lies within the shell's limits.
-TEST_F (EditorShell, OpensAtTheStartSizeThenFollowsTheZoom)
+TEST_F (EditorShell, OpensAtTheStartWidthAndThePanelsHeight)
 {
     struct Case { int w, h, displayW, displayH, panelInt; juce::Point<int> first; int panel; };
 
@@ -65,8 +65,9 @@ TEST_F (EditorShell, OpensAtTheStartSizeThenFollowsTheZoom)
         auto editor = open (processor);
         auto* main = editor->getMainComp();
 
-        // Before the zoom broadcast arrives the shell and the main window have the start size.
-        EXPECT_EQ (editor->getBounds().getBottomRight(), c.first);
+        // The start width, and the panel's height at once (a host sizes its window from the
+        // first size it asks), before the zoom broadcast arrives.
+        EXPECT_EQ (editor->getBounds().getBottomRight(), juce::Point<int> (c.first.x, c.panel + 20));
         EXPECT_EQ (main->getWidth(), c.first.x);
 
         gui::deliverPendingMessages();
