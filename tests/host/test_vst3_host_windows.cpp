@@ -6,6 +6,7 @@
 // program with the step's name, so a hang fails the suite instead of stalling the run.
 #include <gtest/gtest.h>
 #include "HostedController.h"
+#include "core/PluginProcessor.h"
 #include "support/RealWindow.h"
 
 #include <atomic>
@@ -496,4 +497,58 @@ TEST (RealWindowJuceHostWindow, InstrumentEditorShownDeletedAndShownAgain)
 TEST (RealWindowJuceHostWindow, ControlEditorShownDeletedAndShownAgain)
 {
     juceHostWindowRounds ("Morvik Control", "host-juce-window-control.png");
+}
+
+// The host's thread takes the plug-in's messages over at `attached` while the plug-in's own
+// thread is telling the host of a program it loaded; the telling ends on the host's loop.
+TEST (RealWindowRunLoopHostThreads, AttachWhileTheHostIsToldOfALoad)
+{
+    StepWatchdog watchdog;
+    hostedtest::HostedController hosted;
+    ASSERT_TRUE (hosted.open ("Morvik Instrument"));
+
+    std::vector<float> loaded;
+    {
+        MorvikAudioProcessor reference;
+        reference.setCurrentProgram (40);
+
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+        for (int i = 0; i < MorvikAudioProcessor::numHostParameters; ++i)
+            loaded.push_back (reference.getParameter (i)); // the processor's own list is the legacy one
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    }
+
+    const auto& hostParams = hosted.instance->getParameters();
+    ASSERT_GE (hostParams.size(), MorvikAudioProcessor::numHostParameters);
+    int first = -1, last = -1;
+
+    for (int i = 0; i < MorvikAudioProcessor::numHostParameters; ++i)
+        if (hostParams[i]->getValue() != loaded[(size_t) i])
+            last = (first < 0 ? (first = i) : i);
+
+    ASSERT_GE (first, 0);
+
+    auto& desk = realwin::Desk::get();
+    const auto host = desk.createHostWindow (10, 10, 1100, 700);
+    RunLoopFrame frame;
+    auto* view = hosted.controller->createView (Vst::ViewType::kEditor);
+    ASSERT_NE (view, nullptr);
+    view->setFrame (&frame);
+
+    hosted.instance->setCurrentProgram (40);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (hostParams[first]->getValue() != loaded[(size_t) first] && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+
+    ASSERT_EQ (watchdog.step ("attached", stepSeconds, [&] {
+                   return view->attached ((void*) (juce::pointer_sized_uint) host, kPlatformTypeX11EmbedWindowID); }),
+               kResultTrue);
+    EXPECT_TRUE (watchdog.step ("the telling ends", stepSeconds, [&] {
+        return frame.runUntil ([&] { return hostParams[last]->getValue() == loaded[(size_t) last]; }, 10000); }));
+
+    watchdog.step ("removed", stepSeconds, [&] { return view->removed(); });
+    view->setFrame (nullptr);
+    watchdog.step ("release", stepSeconds, [&] { return view->release(); });
+    desk.destroyWindow (host);
 }
