@@ -31,7 +31,11 @@ public:
     // The output's thread: false when the dump was dropped meanwhile and must not go out.
     bool start() noexcept { return moveFrom (waiting, sending); }
     void finish() noexcept { value = sent; }
-    void discard() noexcept { moveFrom (waiting, dropped) || moveFrom (sending, dropped); }
+    void discard() noexcept
+    {
+        if (! moveFrom (waiting, dropped))
+            moveFrom (sending, dropped);
+    }
 
 private:
     bool moveFrom (State from, State to) noexcept

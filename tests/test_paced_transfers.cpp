@@ -8,6 +8,7 @@
 #include "editor/MainComp.h"
 #include "editor/PluginEditor.h"
 #include "editor/ProgBar.h"
+#include "panel/MsgCont.h"
 #include "panel/VyrBut.h"
 
 #include <chrono>
@@ -176,4 +177,23 @@ TEST_F (PacedTransfersThreads, CancelDropsEveryDumpNotStartedAndNeverCutsOne)
     devtest::settle (*synth);
     for (int p = 0; p < 16; ++p)
         EXPECT_EQ (synth->program (5, p), p < w.dumps ? stored (2, p) : before[(size_t) p]) << p;
+}
+
+// The output goes while a dump is on its way: the transmit stops and says which program was not
+// sent, instead of counting on.
+TEST_F (PacedTransfersThreads, ATransmitWhoseOutputGoesStopsWithANotice)
+{
+    main().startTransfer (MainComp::jobTransmitBank, 5);
+    for (int i = 0; i < 2000 && wire().dumps < 2; ++i)
+        step();
+    ASSERT_GE (wire().dumps, 2);
+
+    device().selectOutputPort (0);
+    for (int i = 0; i < 50 && main().getProgressBar() != nullptr; ++i)
+        step();
+
+    EXPECT_EQ (main().getProgressBar(), nullptr);
+    ASSERT_NE (main().getMessageBox(), nullptr);
+    EXPECT_TRUE (main().getMessageBox()->textLabel->getText().startsWith ("Transmit stopped: USER 6: ")) << main().getMessageBox()->textLabel->getText();
+    EXPECT_LT (wire().dumps, 16);
 }
