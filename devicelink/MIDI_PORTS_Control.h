@@ -68,8 +68,8 @@ public:
     SysExTicketPtr sendSysEx (const juce::MemoryBlock& block);
 
     // SysEx, bank select and program change are due no earlier than anything already queued
-    // on the output (nor before now), so they never overtake a delayed block; what comes after
-    // them keeps its place with nextDueAfterOrdered.
+    // on the output (nor before now), so they never overtake a delayed block. Parameter blocks
+    // stay behind the last of them (lastOrderedDue).
     double orderedDue() const noexcept;
     double lastOrderedDue() const noexcept { return lastOrderedDueMs.load(); }
 

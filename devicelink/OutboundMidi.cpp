@@ -298,8 +298,8 @@ void MidiCntrState::sendBankAndProgram (int channel, int bank, int program, bool
         queueParameterChange (DeviceParameter::program, program);
     }
 
-    // Only the instrument build's device-message filter selects without sending.
-    // Behind everything already queued (a delayed parameter block, a dump): the synthesizer
+    // Only the instrument build's device-message filter selects without sending. The selection
+    // goes behind everything already queued (a delayed parameter block, a dump): the synthesizer
     // must have them before it switches programs.
     if ((send || isControlBuild()) && ports != nullptr)
     {

@@ -113,7 +113,7 @@ void MainComp::afterTransmittedDump()
 
     if (! left)
     {
-        // The output dropped it (closed, or its queue discarded): the synthesizer has the rest.
+        // The output dropped it (closed, or its queue discarded): this program and the rest stay unsent.
         endTransfer();
         showMessage ("Transmit stopped: " + bankLongName (bank) + ": " + juce::String (program + 1) + " was not sent.");
         return;
