@@ -101,7 +101,8 @@ bool TimedMidiSender::queue (const uint8_t* bytes, int size, double dueMs, int p
         return false;
     }
 
-    if (size > maxInlineBytes)
+    // A message with a ticket takes the list too, however short: the ticket must be told.
+    if (size > maxInlineBytes || ticket != nullptr)
     {
         auto* node = makeLongNode (bytes, size, dueMs, pieceSize, ticket);
 

@@ -128,6 +128,14 @@ TEST_F (TimedSenderThreads, BlocksAreAllOrNothingAndTicketsTellWhatLeft)
     EXPECT_EQ (dropped->state(), SysExTicket::dropped);
     EXPECT_FALSE (sent->drop());
 
+    auto tiny = std::make_shared<SysExTicket>();
+    const uint8_t shortest[3] = { 0xF0, 0x66, 0xF7 };
+    ASSERT_TRUE (sender.queue (shortest, 3, 1000.0, 0, tiny));
+    EXPECT_EQ (waitFor (7).back(), "102@1000");
+    for (int i = 0; i < 200 && ! tiny->isFinished(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    EXPECT_EQ (tiny->state(), SysExTicket::sent) << "a SysEx of three bytes";
+
     ASSERT_TRUE (sender.queue (dump, 8, 9000.0, 0, cleared));
     sender.clear();
     for (int i = 0; i < 200 && ! cleared->isFinished(); ++i)
