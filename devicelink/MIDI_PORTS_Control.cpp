@@ -65,6 +65,8 @@ void MIDI_PORTS_Control::publishOutput (MidiOutputPort* output) noexcept
     const juce::SpinLock::ScopedLockType sl (outputLock);
     activeOutput = output;
     ++generation; // a new device starts with no running state
+    latestDueMs = 0.0;
+    lastOrderedDueMs = 0.0;
 }
 
 void MIDI_PORTS_Control::withdrawOutput (MidiOutputPort* output) noexcept
@@ -77,6 +79,8 @@ void MIDI_PORTS_Control::withdrawOutput (MidiOutputPort* output) noexcept
 
         activeOutput = nullptr;
         ++generation;
+        latestDueMs = 0.0;
+        lastOrderedDueMs = 0.0;
     }
 
     // New sends now find no output; wait for the ones that took it.
@@ -280,13 +284,32 @@ bool MIDI_PORTS_Control::openOutputDevice (int deviceIndex)
 }
 
 //==============================================================================
+void MIDI_PORTS_Control::noteQueued (double dueMs) noexcept
+{
+    for (auto latest = latestDueMs.load(); dueMs > latest && ! latestDueMs.compare_exchange_weak (latest, dueMs);) {}
+}
+
+void MIDI_PORTS_Control::noteQueued (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) noexcept
+{
+    if (! buffer.isEmpty())
+        noteQueued (startMs + buffer.getLastEventTime() * 1000.0 / samplesPerSecond);
+}
+
+double MIDI_PORTS_Control::orderedDue() const noexcept
+{
+    return juce::jmax ((double) clock.getMillisecondCounter(), latestDueMs.load());
+}
+
 void MIDI_PORTS_Control::sendBlockNow (const juce::MidiBuffer& buffer)
 {
     if (! outputOpen.load())
         return;
 
+    const double start = (double) clock.getMillisecondCounter();
+
     if (const OutputUse out { *this })
-        out->sendBlockOfMessages (buffer, (double) clock.getMillisecondCounter(), 1000.0);
+        if (out->sendBlockOfMessages (buffer, start, 1000.0))
+            noteQueued (buffer, start, 1000.0);
 }
 
 void MIDI_PORTS_Control::sendBlockAtTime (const juce::MidiBuffer& buffer, int delayMs, double sampleRate)
@@ -294,9 +317,12 @@ void MIDI_PORTS_Control::sendBlockAtTime (const juce::MidiBuffer& buffer, int de
     if (! outputOpen.load())
         return;
 
+    const double start = clock.getMillisecondCounterHiRes() + delayMs;
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+
     if (const OutputUse out { *this })
-        out->sendBlockOfMessages (buffer, clock.getMillisecondCounterHiRes() + delayMs,
-                                  sampleRate > 0.0 ? sampleRate : 44100.0);
+        if (out->sendBlockOfMessages (buffer, start, rate))
+            noteQueued (buffer, start, rate);
 }
 
 void MIDI_PORTS_Control::sendMessageWithDelay (const juce::MidiMessage& message, int samplePosition, int delayMs, double sampleRate)
@@ -305,10 +331,11 @@ void MIDI_PORTS_Control::sendMessageWithDelay (const juce::MidiMessage& message,
         return;
 
     const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const double due = (double) clock.getMillisecondCounter() + delayMs + samplePosition * 1000.0 / rate;
 
     if (const OutputUse out { *this })
-        out->sendMessageAt (message.getRawData(), message.getRawDataSize(),
-                            (double) clock.getMillisecondCounter() + delayMs + samplePosition * 1000.0 / rate);
+        if (out->sendMessageAt (message.getRawData(), message.getRawDataSize(), due))
+            noteQueued (due);
 }
 
 void MIDI_PORTS_Control::sendBytesNow (const uint8_t* bytes, int size)
@@ -316,8 +343,11 @@ void MIDI_PORTS_Control::sendBytesNow (const uint8_t* bytes, int size)
     if (! outputOpen.load())
         return;
 
+    const double due = (double) clock.getMillisecondCounter();
+
     if (const OutputUse out { *this })
-        out->sendMessageAt (bytes, size, (double) clock.getMillisecondCounter());
+        if (out->sendMessageAt (bytes, size, due))
+            noteQueued (due);
 }
 
 void MIDI_PORTS_Control::sendShortMessage (int b0, int b1, int b2, int size)
@@ -343,7 +373,10 @@ bool MIDI_PORTS_Control::sendBlockIfCurrent (const juce::MidiBuffer& buffer, dou
     if (! out || (expected != anyGeneration && out.generation != expected))
         return false;
 
-    out->sendBlockOfMessages (buffer, startMs, 1000.0);
+    if (! out->sendBlockOfMessages (buffer, startMs, 1000.0))
+        return false;
+
+    noteQueued (buffer, startMs, 1000.0);
     return true;
 }
 
@@ -397,21 +430,59 @@ void MIDI_PORTS_Control::sendNoteOff (int channel, int note)
         sendShortMessage (0x80 | channelNibble (channel), note & 0x7F, 0, 3);
 }
 
-bool MIDI_PORTS_Control::sendSysEx (const juce::MemoryBlock& block, double dueMs)
+void MIDI_PORTS_Control::sendProgramSelection (int channel, int bank, int program)
 {
-    const auto size = (int) block.getSize();
-
-    if (! outputOpen.load() || size == 0)
-        return false;
+    if (! outputOpen.load())
+        return;
 
     const OutputUse out { *this };
 
     if (! out)
-        return false;
+        return;
 
-    // Queued like every other message: the output's thread sends it in pieces, in its turn.
+    // The same guards as the two senders alone.
+    const int status = channelNibble (channel);
+    const uint8_t bankSelect[3] = { (uint8_t) (0xB0 | status), 32, (uint8_t) (bank & 0x7F) };
+    const uint8_t programChange[2] = { (uint8_t) (0xC0 | status), (uint8_t) program };
+    const double due = orderedDue();
+    bool queued = false;
+
+    if (channelAccepted (channel))
+        queued = out->sendMessageAt (bankSelect, 3, due);
+
+    if (program >= 0 && program <= 127)
+        queued = out->sendMessageAt (programChange, 2, due) || queued;
+
+    if (queued)
+    {
+        noteQueued (due);
+        lastOrderedDueMs = due;
+    }
+}
+
+SysExTicketPtr MIDI_PORTS_Control::sendSysEx (const juce::MemoryBlock& block)
+{
+    const auto size = (int) block.getSize();
+
+    if (! outputOpen.load() || size == 0)
+        return nullptr;
+
+    const OutputUse out { *this };
+
+    if (! out)
+        return nullptr;
+
+    // Queued like every other message, behind what is already queued: the output's thread
+    // sends it in pieces, in its turn.
     const int chunk = getSysExChunkSize();
-    out->sendSysExAt (static_cast<const uint8_t*> (block.getData()), size,
-                      dueMs >= 0.0 ? dueMs : (double) clock.getMillisecondCounter(), size > chunk ? chunk : 0);
-    return true;
+    const double due = orderedDue();
+    auto ticket = out->sendSysExAt (static_cast<const uint8_t*> (block.getData()), size, due, size > chunk ? chunk : 0);
+
+    if (ticket != nullptr)
+    {
+        noteQueued (due);
+        lastOrderedDueMs = due;
+    }
+
+    return ticket;
 }

@@ -60,9 +60,18 @@ public:
     void sendPitchBend (int channel, int value);
     void sendNoteOn (int channel, int note, int velocity);
     void sendNoteOff (int channel, int note);
-    // Queued on the output's ordered path, due at dueMs (below 0: now); longer than the chunk
-    // size it leaves in chunks. Never waits for the wire. False when no output is open.
-    bool sendSysEx (const juce::MemoryBlock& block, double dueMs = -1.0);
+    // Bank select (CC 32) and program change, as one step.
+    void sendProgramSelection (int channel, int bank, int program);
+    // Queued on the output's ordered path; longer than the chunk size it leaves in chunks.
+    // Never waits for the wire. The ticket tells when it has left; nullptr when no output is
+    // open or it could not be queued.
+    SysExTicketPtr sendSysEx (const juce::MemoryBlock& block);
+
+    // SysEx, bank select and program change are due no earlier than anything already queued
+    // on the output (nor before now), so they never overtake a delayed block. Parameter blocks
+    // stay behind the last of them (lastOrderedDue).
+    double orderedDue() const noexcept;
+    double lastOrderedDue() const noexcept { return lastOrderedDueMs.load(); }
 
     // The output's generation changes whenever an output is opened or closed and whenever its
     // queued messages are discarded: what the synthesizer last received on an older generation
@@ -71,7 +80,8 @@ public:
     juce::uint32 getOutputGeneration() const noexcept;
 
     // The block at startMs (each event at its sample position in ms), on the output of that
-    // generation only. False, sending nothing, when no output is open or it is another.
+    // generation only. False, sending nothing, when no output is open, it is another, or the
+    // block could not be queued whole (its queue is full).
     bool sendBlockIfCurrent (const juce::MidiBuffer& buffer, double startMs, juce::uint32 generation);
 
     int getSysExChunkSize() const noexcept { return sysExChunkChoice.load() != 0 ? 6000 : 256; }
@@ -90,6 +100,8 @@ private:
 
     void sendShortMessage (int b0, int b1, int b2, int size);
     void sendBytesNow (const uint8_t* bytes, int size);
+    void noteQueued (double dueMs) noexcept;
+    void noteQueued (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) noexcept;
     void publishOutput (MidiOutputPort* output) noexcept;
     void withdrawOutput (MidiOutputPort* output) noexcept;
     void closeEntryInput (MidiDeviceListEntry& entry);
@@ -103,6 +115,8 @@ private:
     juce::uint32 generation = 0;          // under outputLock
     juce::SpinLock discardLock;           // a generation check and its queueing are one step for a discard
     std::atomic<int> activeUsers { 0 };
+    std::atomic<double> latestDueMs { 0.0 };      // the latest due time queued on this output
+    std::atomic<double> lastOrderedDueMs { 0.0 }; // the due time of the last ordered send
 
     JUCE_DECLARE_NON_COPYABLE (MIDI_PORTS_Control)
 };

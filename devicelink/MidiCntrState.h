@@ -221,9 +221,10 @@ public:
     bool isReceivingBanks() const;
     int openProgramRequests (int bank, int program) const;
 
-    // A whole SysEx dump for the synthesizer, queued behind every parameter block already
-    // queued; it leaves through the output's own thread. False when no output is open.
-    bool sendSysExDump (juce::MemoryBlock dump);
+    // A whole SysEx dump for the synthesizer, queued behind everything already queued for it;
+    // it leaves through the output's own thread. The ticket tells when it has left (or was
+    // dropped); nullptr when no output is open or it could not be queued.
+    SysExTicketPtr sendSysExDump (juce::MemoryBlock dump);
 
     // SeqPolyClass_Listener
     void requestEditBuffer() override { requestDump (6, 0, 0); }

@@ -35,7 +35,9 @@ double MidiCntrState::nextNrpnDue (int delayMs)
 {
     const double due = delayMs >= 1 ? clock->getMillisecondCounterHiRes() + delayMs
                                      : (double) clock->getMillisecondCounter();
-    return juce::jmax (due, lastNrpnDueMs);
+
+    // Nor before a program selection or dump queued earlier: the value is meant for what follows it.
+    return juce::jmax (due, lastNrpnDueMs, ports->lastOrderedDue());
 }
 
 void MidiCntrState::sendParameter (int parameterIndex, int value, int delayMs, double rate)
@@ -250,20 +252,14 @@ void MidiCntrState::sendDeviceRequest (int kind, int bank, int program)
     ports->sendSysEx (std::move (request));
 }
 
-bool MidiCntrState::sendSysExDump (juce::MemoryBlock dump)
+SysExTicketPtr MidiCntrState::sendSysExDump (juce::MemoryBlock dump)
 {
     if (! isOutputOpen() || ports == nullptr || dump.isEmpty())
-        return false;
+        return nullptr;
 
-    // Not before a delayed parameter block already queued; later blocks follow it.
+    // One step with the parameter blocks, so that none being queued now is overtaken.
     const juce::ScopedLock sl (nrpnSendLock);
-    const double due = nextNrpnDue (0);
-
-    if (! ports->sendSysEx (dump, due))
-        return false;
-
-    lastNrpnDueMs = due;
-    return true;
+    return ports->sendSysEx (dump);
 }
 
 void MidiCntrState::requestGlobalParameters()
@@ -302,11 +298,13 @@ void MidiCntrState::sendBankAndProgram (int channel, int bank, int program, bool
         queueParameterChange (DeviceParameter::program, program);
     }
 
-    // Only the instrument build's device-message filter selects without sending.
+    // Only the instrument build's device-message filter selects without sending. The selection
+    // goes behind everything already queued (a delayed parameter block, a dump): the synthesizer
+    // must have them before it switches programs.
     if ((send || isControlBuild()) && ports != nullptr)
     {
-        ports->sendControlChange (channel, 32, bank);
-        ports->sendProgramChange (channel, program);
+        const juce::ScopedLock sl (nrpnSendLock);
+        ports->sendProgramSelection (channel, bank, program);
     }
 }
 

@@ -204,7 +204,8 @@ public:
     void timerCallback() override;
     void endTransfer();
     void finishReceive();
-    void transmitProgram (int sourceBank, int targetBank, int program);
+    // Queues one program dump; the ticket tells when it has left (nullptr: nothing queued).
+    SysExTicketPtr transmitProgram (int sourceBank, int targetBank, int program);
     void handleTransferEvent (int code);
     bool handleTransferButton (VyrBut* button);
     void abandonTransfer() noexcept;
@@ -250,6 +251,10 @@ private:
     std::unique_ptr<WriteSnd> writeDialog;
     bool sequencerDeletionPending = false, sequencerReopenPending = false;
     int transmitSource = 0; // the bank a one-bank transmit reads, fixed at its start
+    SysExTicketPtr transmitTicket; // the transmit's dump on its way to the wire, if any
+    double transmitQueuedMs = 0;   // when it was queued
+    void afterTransmittedDump();
+    void dropTransmitDump() noexcept;
     std::unique_ptr<ProgBar> progressBar;
 
     ProgramClipboard clipboard;

@@ -1,5 +1,7 @@
 // Bank transfers: receiving banks through the device link's request chain, transmitting them one
-// program dump per timer step, and the progress overlay over it all.
+// program dump per timer step, and the progress overlay over it all. A transmit step queues the
+// next dump only after the last one has left the output, so the overlay follows the wire, CANCEL
+// stops at the dump being sent, and what else is sent meanwhile leaves between two dumps.
 #include "MainComp.h"
 #include "BankComp.h"
 #include "ProgBar.h"
@@ -10,6 +12,9 @@
 
 namespace
 {
+// How often a transmit looks whether its dump has left; the step after it comes no sooner than
+// stepMs after the dump was queued.
+constexpr int pollMs = 10, stepMs = 100, bankPauseMs = 1000;
 }
 
 void MainComp::startTransfer (int job, int bank)
@@ -71,33 +76,70 @@ void MainComp::timerCallback()
     if (job != jobTransmitBank && job != jobTransmitUser && job != jobTransmitFactory)
         return;
 
+    if (transmitTicket == nullptr)
+    {
+        const int bank = device.transferBank.load(), program = device.transferProgram.load();
+
+        // The bar counts the dumps that have left; the label names the one on its way.
+        if (progressBar != nullptr)
+            progressBar->setProgress (bank, program);
+
+        transmitTicket = transmitProgram (job == jobTransmitBank ? transmitSource : bank, bank, program);
+        transmitQueuedMs = juce::Time::getMillisecondCounterHiRes();
+
+        if (transmitTicket == nullptr)
+        {
+            endTransfer();
+            showMessage ("Transmit stopped: " + bankLongName (bank) + ": " + juce::String (program + 1) + " could not be sent.");
+            return;
+        }
+    }
+
+    if (! transmitTicket->isFinished())
+    {
+        startTimer (pollMs);
+        return;
+    }
+
+    afterTransmittedDump();
+}
+
+void MainComp::afterTransmittedDump()
+{
+    const int job = device.timerJob.load();
     const int bank = device.transferBank.load(), program = device.transferProgram.load();
+    const bool left = transmitTicket->state() == SysExTicket::sent;
+    transmitTicket.reset();
 
-    if (progressBar != nullptr)
-        progressBar->setProgress (bank, program);
-
-    transmitProgram (job == jobTransmitBank ? transmitSource : bank, bank, program);
+    if (! left)
+    {
+        // The output dropped it (closed, or its queue discarded): this program and the rest stay unsent.
+        endTransfer();
+        showMessage ("Transmit stopped: " + bankLongName (bank) + ": " + juce::String (program + 1) + " was not sent.");
+        return;
+    }
 
     device.transferProgram = program + 1;
 
     if (program + 1 < MidiCntrState::programsPerBank)
     {
-        startTimer (100);
+        const double waited = juce::Time::getMillisecondCounterHiRes() - transmitQueuedMs;
+        startTimer (juce::jlimit (1, stepMs, stepMs - (int) waited));
         return;
     }
 
     if (job == jobTransmitUser && bank < 15)
-        startTransferTimer (job, bank + 1, 1000);
+        startTransferTimer (job, bank + 1, bankPauseMs);
     else if (job == jobTransmitFactory && bank < 31)
-        startTransferTimer (job, bank + 1, 1000);
+        startTransferTimer (job, bank + 1, bankPauseMs);
     else
         endTransfer();
 }
 
-void MainComp::transmitProgram (int sourceBank, int targetBank, int program)
+SysExTicketPtr MainComp::transmitProgram (int sourceBank, int targetBank, int program)
 {
     if (! device.isOutputOpen() || device.ports == nullptr)
-        return;
+        return nullptr;
 
     juce::HeapBlock<uint8_t> record ((size_t) DSI_Program::recordSize);
     {
@@ -105,13 +147,23 @@ void MainComp::transmitProgram (int sourceBank, int targetBank, int program)
         device.getBank (sourceBank)->copyProgramTo (program, record.get());
     }
 
-    device.sendSysExDump (DSI_Program::makeProgramDump (record.get(), targetBank, program));
+    return device.sendSysExDump (DSI_Program::makeProgramDump (record.get(), targetBank, program));
+}
+
+void MainComp::dropTransmitDump() noexcept
+{
+    // A dump not yet started stays off the wire; one being sent finishes whole.
+    if (transmitTicket != nullptr)
+        transmitTicket->drop();
+
+    transmitTicket.reset();
 }
 
 void MainComp::endTransfer()
 {
     // A receive ended early leaves only its open request: that reply goes into its slot alone.
     device.endBankReceive();
+    dropTransmitDump();
     device.transferRunning = false;
     device.transferJob = -1;
 
@@ -170,6 +222,7 @@ void MainComp::abandonTransfer() noexcept
 {
     // The editor is closing: like CANCEL, without touching what is being torn down.
     device.endBankReceive();
+    dropTransmitDump();
     device.transferRunning = false;
     device.transferJob = -1;
     device.transferTimerRunning = false;

@@ -31,7 +31,7 @@ struct InMemoryMidiPorts::OutputDevice
     std::atomic<int> unloggedMessages { 0 };
 
     // Due-time mode: queued messages wait here until delivered (under logMutex).
-    struct Queued { double dueMs; uint64_t order; std::vector<uint8_t> bytes; };
+    struct Queued { double dueMs; uint64_t order; std::vector<uint8_t> bytes; SysExTicketPtr ticket; bool lastPiece = true; };
     bool dueTimeOrder = false;
     std::vector<Queued> queued;
     uint64_t nextOrder = 0;
@@ -126,15 +126,12 @@ public:
         owner.note ("close output " + device->info.name);
     }
 
-    void sendMessageAt (const uint8_t* bytes, int size, double dueMs) override
+    bool sendMessageAt (const uint8_t* bytes, int size, double dueMs) override
     {
         const Using use (*this);
 
         if (paced != nullptr)
-        {
-            paced->queue (bytes, size, dueMs);
-            return;
-        }
+            return paced->queue (bytes, size, dueMs);
 
         {
             const std::lock_guard<std::mutex> lock (device->logMutex);
@@ -142,25 +139,41 @@ public:
             if (device->dueTimeOrder && bytes != nullptr && size > 0)
             {
                 device->queued.push_back ({ dueMs, device->nextOrder++, std::vector<uint8_t> (bytes, bytes + size) });
-                return;
+                return true;
             }
         }
 
         record (Action::block, bytes, size, dueMs);
+        return true;
     }
 
-    void sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) override
+    bool sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) override
+    {
+        if (paced != nullptr)
+        {
+            const Using use (*this);
+            return paced->queueBlock (buffer, startMs, samplesPerSecond);
+        }
+
+        const double msPerSample = 1000.0 / (samplesPerSecond > 0.0 ? samplesPerSecond : 44100.0);
+
+        for (const auto meta : buffer)
+            sendMessageAt (meta.data, meta.numBytes, startMs + meta.samplePosition * msPerSample);
+
+        return true;
+    }
+
+    SysExTicketPtr sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) override
     {
         const Using use (*this);
 
-        if (paced != nullptr)
-        {
-            paced->queue (bytes, size, dueMs, pieceSize);
-            return;
-        }
-
         if (bytes == nullptr || size <= 0)
-            return;
+            return nullptr;
+
+        auto ticket = std::make_shared<SysExTicket>();
+
+        if (paced != nullptr)
+            return paced->queue (bytes, size, dueMs, pieceSize, ticket) ? ticket : nullptr;
 
         const int step = pieceSize > 0 ? pieceSize : size;
 
@@ -171,13 +184,19 @@ public:
             {
                 for (int offset = 0; offset < size; offset += step)
                     device->queued.push_back ({ dueMs, device->nextOrder++,
-                                                std::vector<uint8_t> (bytes + offset, bytes + juce::jmin (size, offset + step)) });
-                return;
+                                                std::vector<uint8_t> (bytes + offset, bytes + juce::jmin (size, offset + step)),
+                                                ticket, offset + step >= size });
+                return ticket;
             }
         }
 
+        ticket->start();
+
         for (int offset = 0; offset < size; offset += step)
             record (Action::block, bytes + offset, juce::jmin (step, size - offset), dueMs);
+
+        ticket->finish();
+        return ticket;
     }
 
     void sendMessageNow (const uint8_t* bytes, int size) override
@@ -196,7 +215,7 @@ public:
 
         {
             const std::lock_guard<std::mutex> lock (device->logMutex);
-            device->queued.clear();
+            dropAll (device->queued);
         }
 
         record (Action::cleared, nullptr, 0, 0.0);
@@ -216,6 +235,10 @@ public:
 
         for (auto& q : due)
         {
+            // A SysEx dropped before its first piece left sends none of them.
+            if (q.ticket != nullptr && ! q.ticket->start() && q.ticket->state() != SysExTicket::sending)
+                continue;
+
             Receiver receiver;
             {
                 const std::lock_guard<std::mutex> lock (device.logMutex);
@@ -225,7 +248,19 @@ public:
 
             if (receiver)
                 receiver (q.bytes.data(), (int) q.bytes.size(), q.dueMs);
+
+            if (q.ticket != nullptr && q.lastPiece)
+                q.ticket->finish();
         }
+    }
+
+    static void dropAll (std::vector<OutputDevice::Queued>& queued)
+    {
+        for (auto& q : queued)
+            if (q.ticket != nullptr)
+                q.ticket->drop();
+
+        queued.clear();
     }
 
     void startBackgroundThread() override

@@ -30,15 +30,21 @@ public:
 
     ~JuceOutputPort() override { timed.stop(); }
 
-    void sendMessageAt (const uint8_t* bytes, int size, double dueMs) override
+    bool sendMessageAt (const uint8_t* bytes, int size, double dueMs) override
     {
         // Every message, short or SysEx, takes the one queue, so none overtakes another.
-        timed.queue (bytes, size, dueMs);
+        return timed.queue (bytes, size, dueMs);
     }
 
-    void sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) override
+    bool sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) override
     {
-        timed.queue (bytes, size, dueMs, pieceSize);
+        return timed.queueBlock (buffer, startMs, samplesPerSecond);
+    }
+
+    SysExTicketPtr sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) override
+    {
+        auto ticket = std::make_shared<SysExTicket>();
+        return timed.queue (bytes, size, dueMs, pieceSize, ticket) ? ticket : nullptr;
     }
 
     void sendMessageNow (const uint8_t* bytes, int size) override

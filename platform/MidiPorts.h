@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +15,40 @@ public:
     virtual void stop() = 0;
 };
 
+// What became of one queued SysEx. Until the output's thread starts it, it may be dropped;
+// once started it is handed to the device whole. Shared by the caller and the output.
+class SysExTicket
+{
+public:
+    enum State { waiting, sending, sent, dropped };
+
+    State state() const noexcept { return (State) value.load(); }
+    bool isFinished() const noexcept { const auto s = state(); return s == sent || s == dropped; }
+
+    // Anyone: only a dump not yet started is dropped (false once it has started or ended).
+    bool drop() noexcept { return moveFrom (waiting, dropped); }
+
+    // The output's thread: false when the dump was dropped meanwhile and must not go out.
+    bool start() noexcept { return moveFrom (waiting, sending); }
+    void finish() noexcept { value = sent; }
+    void discard() noexcept
+    {
+        if (! moveFrom (waiting, dropped))
+            moveFrom (sending, dropped);
+    }
+
+private:
+    bool moveFrom (State from, State to) noexcept
+    {
+        int expected = from;
+        return value.compare_exchange_strong (expected, to);
+    }
+
+    std::atomic<int> value { waiting };
+};
+
+using SysExTicketPtr = std::shared_ptr<SysExTicket>;
+
 // An opened MIDI output with a background thread that sends timed messages. Everything queued
 // on one output leaves through one ordered path: in order of due time, and in the order of
 // queueing where due times are equal.
@@ -24,25 +59,24 @@ public:
     virtual ~MidiOutputPort() = default;
 
     // One whole message of any length, to leave at dueMs. Messages of up to three bytes are
-    // queued without allocating (the audio thread sends them).
-    virtual void sendMessageAt (const uint8_t* bytes, int size, double dueMs) = 0;
+    // queued without allocating (the audio thread sends them). False when it was not queued
+    // (the queue of short messages is full): it will not leave.
+    virtual bool sendMessageAt (const uint8_t* bytes, int size, double dueMs) = 0;
 
-    // Each event leaves at startMs + its sample position / samplesPerSecond (in ms).
-    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
-    {
-        const double msPerSample = 1000.0 / (samplesPerSecond > 0.0 ? samplesPerSecond : 44100.0);
-
-        for (const auto meta : buffer)
-            sendMessageAt (meta.data, meta.numBytes, startMs + meta.samplePosition * msPerSample);
-    }
+    // Each event leaves at startMs + its sample position / samplesPerSecond (in ms). All or
+    // none: false when the block was not queued.
+    virtual bool sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) = 0;
 
     // One SysEx of any length on the same ordered path, to leave at dueMs, handed to the device
-    // in pieces of pieceSize bytes one after the other (0: whole). The caller never waits for it.
-    virtual void sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) = 0;
+    // in pieces of pieceSize bytes one after the other (0: whole) and never cut by another
+    // message. The caller never waits for it; a SysEx never meets a full queue. The ticket
+    // follows it to the wire; nullptr when it could not be queued at all.
+    virtual SysExTicketPtr sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) = 0;
 
     // The bytes go out at once, exactly as given (may be a piece of a longer SysEx).
     virtual void sendMessageNow (const uint8_t* bytes, int size) = 0;
 
+    // Drops what has not started; a SysEx being handed to the device finishes.
     virtual void clearAllPendingMessages() = 0;
     virtual void startBackgroundThread() = 0;
     virtual void stopBackgroundThread() = 0;

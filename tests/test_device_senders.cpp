@@ -204,3 +204,112 @@ TEST (DeviceSendersThreads, ADumpOnAPacedWireLeavesInOrderWithoutHoldingTheCalle
     EXPECT_EQ (log[23].bytes, (Bytes { 0xB0, 6, 2 }));
     EXPECT_EQ (log[24].bytes, (Bytes { 0xB0, 38, 300 % 128 }));
 }
+
+// With a latency delay, parameter blocks are due at now + delay. Bank select, program change and
+// dumps are due no earlier than anything already queued, so the synthesizer gets the knob and the
+// written program before it switches programs; what follows the selection stays behind it.
+TEST (DeviceSenders, ProgramSelectionAndDumpsWaitForWhatIsQueued)
+{
+    struct Case { const char* what; bool write; };
+    for (const auto& c : { Case { "knob on 0/0, then select 3/4", false }, Case { "knob, WRITE to 3/4, then select 3/4", true } })
+    {
+        SCOPED_TRACE (c.what);
+        DeviceRig rig;
+        rig.ports->addOutput ("Synth Out");
+        rig.ports->setDueTimeOrder ("Synth Out", true);
+        writeFile (rig.settings.file ("Take5plports.dat"), portsFile ("NONE", "Synth Out", "NONE", "0"));
+        auto& d = rig.start();
+        d.storeLatencySettings (401, { 120, 120, 120, 120, 120, 120, 120 });
+        d.sampleRateCode = 0;
+        rig.ports->deliverDue ("Synth Out");
+        rig.ports->clearOutputLog ("Synth Out");
+
+        d.sendParameterWithLatency (27, 300);
+        rig.clock->advance (1);
+        if (c.write)
+            ASSERT_NE (d.sendSysExDump (patternSysEx (4695)), nullptr);
+        rig.clock->advance (4);
+        d.selectProgram (3, 4, true, true);
+        d.sendParameterNow (27, 301); // the sequence road: no delay
+        rig.ports->deliverDue ("Synth Out");
+
+        std::vector<std::string> order;
+        for (const auto& e : rig.ports->outputLog ("Synth Out"))
+            if (e.bytes.size() <= 3 || order.empty() || order.back() != "dump") // a dump's pieces as one
+                order.push_back (e.bytes.size() > 3 ? "dump" : hex (e.bytes));
+
+        std::vector<std::string> expected { "B0 63 00", "B0 62 1D", "B0 06 02", "B0 26 2C" };
+        if (c.write)
+            expected.push_back ("dump");
+        for (const char* m : { "B0 20 03", "C0 04", "B0 63 00", "B0 62 1D", "B0 06 02", "B0 26 2D" })
+            expected.push_back (m);
+        EXPECT_EQ (order, expected);
+    }
+}
+
+// The sender's queue of short messages is full while a dump holds the wire: what it refuses is
+// reported unsent (and a refused parameter block is sent again whole later), and a dump queued
+// meanwhile still leaves, whole, after what was accepted.
+TEST (DeviceSendersThreads, AFullQueueRefusesWhatItDropsAndNeverADump)
+{
+    DeviceRig rig;
+    rig.ports->addOutput ("Paced Out");
+    rig.ports->setPacedBaud ("Paced Out", 31250);
+    writeFile (rig.settings.file ("Take5plports.dat"), portsFile ("NONE", "Paced Out", "NONE", "0"));
+    auto& d = rig.start();
+    rig.ports->clearOutputLog ("Paced Out");
+
+    // The first dump takes the wire for 1.5 s; the sender takes nothing new meanwhile.
+    const auto first = d.sendSysExDump (patternSysEx (4695));
+    ASSERT_NE (first, nullptr);
+    for (int i = 0; i < 400 && first->state() != SysExTicket::sending; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_EQ (first->state(), SysExTicket::sending);
+
+    int accepted = 0;
+    juce::MidiBuffer volume;
+    for (int i = 0; i < 8300; ++i)
+    {
+        volume.clear();
+        volume.addEvent (juce::MidiMessage::controllerEvent (1, 7, i % 128), 0);
+        accepted += d.ports->sendBlockIfCurrent (volume, 5000.0, MIDI_PORTS_Control::anyGeneration) ? 1 : 0;
+    }
+    EXPECT_LT (accepted, 8300);
+
+    d.sendParameterNow (27, 300); // refused: the queue is full
+    const auto second = d.sendSysExDump (patternSysEx (700));
+    ASSERT_NE (second, nullptr);
+    rig.ports->setPacedBaud ("Paced Out", 0); // the rest leaves without wire time
+
+    for (int i = 0; i < 1000 && ! second->isFinished(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    EXPECT_EQ (first->state(), SysExTicket::sent);
+    EXPECT_EQ (second->state(), SysExTicket::sent);
+
+    d.sendParameterNow (27, 300);
+    for (int i = 0; i < 200 && rig.ports->sentMessages ("Paced Out").back().bytes != Bytes { 0xB0, 38, 300 % 128 }; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+    const auto log = rig.ports->sentMessages ("Paced Out");
+    int volumes = 0;
+    Bytes dumps;
+    for (const auto& e : log)
+    {
+        if (e.bytes.size() == 3 && e.bytes[1] == 7)
+            ++volumes;
+        else if (e.bytes.size() > 3 || e.bytes[0] == 0xF0 || e.bytes[0] < 0x80)
+            dumps.insert (dumps.end(), e.bytes.begin(), e.bytes.end());
+    }
+
+    EXPECT_EQ (volumes, accepted);
+    auto expectedDumps = bytesOf (patternSysEx (4695));
+    const auto tail = bytesOf (patternSysEx (700));
+    expectedDumps.insert (expectedDumps.end(), tail.begin(), tail.end());
+    EXPECT_EQ (dumps, expectedDumps);
+
+    ASSERT_GE (log.size(), 4u);
+    std::vector<std::string> last;
+    for (size_t i = log.size() - 4; i < log.size(); ++i)
+        last.push_back (hex (log[i].bytes));
+    EXPECT_EQ (last, (std::vector<std::string> { "B0 63 00", "B0 62 1D", "B0 06 02", "B0 26 2C" }));
+}
