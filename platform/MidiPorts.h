@@ -40,7 +40,8 @@ public:
     // in pieces of pieceSize bytes one after the other (0: whole). The caller never waits for it.
     virtual void sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) = 0;
 
-    // The bytes go out at once, exactly as given (may be a piece of a longer SysEx).
+    // The bytes go out exactly as given (may be a piece of a longer SysEx), as soon as the wire
+    // takes them: the call may wait for the wire.
     virtual void sendMessageNow (const uint8_t* bytes, int size) = 0;
 
     virtual void clearAllPendingMessages() = 0;
