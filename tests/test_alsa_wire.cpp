@@ -276,6 +276,45 @@ TEST (AlsaWire, AnyCutOfASysExLeavesWhole)
     }
 }
 
+// An output closed in the middle of a dump (its thread told to exit while it waits for the
+// wire) does not sit out the dump's wire time: it ends the SysEx on the wire with F7 and drops
+// the rest of it, so the receiver is never left inside a SysEx.
+TEST (AlsaWireThreads, ClosingMidDumpEndsTheSysExOnTheWire)
+{
+    const auto dump = wireDump (wireRecord (23), 5, 5);
+
+    struct Sender : juce::Thread
+    {
+        Sender (const Bytes& d) : juce::Thread ("MIDI out"), dump (d) {}
+
+        void run() override
+        {
+            auto writer = std::make_unique<AlsaSequencerWriter> (wire.sink(),
+                [this] { return wire.nowMs; },
+                [this] (double ms) { wire.nowMs += ms; if (++sleeps == 20) signalThreadShouldExit(); });
+
+            for (const auto& piece : piecesOf (dump, 256))
+                handed.push_back (writer->send (piece.data(), (int) piece.size()));
+        }
+
+        const Bytes dump;
+        SequencerWire wire;
+        int sleeps = 0;
+        std::vector<bool> handed;
+    } sender (dump);
+
+    sender.startThread();
+    ASSERT_TRUE (sender.waitForThreadToExit (10000));
+
+    const auto wire = sender.wire.bytes();
+    ASSERT_GT (wire.size(), 256u);
+    EXPECT_LT (wire.size(), dump.size());
+    EXPECT_TRUE (std::equal (wire.begin(), wire.end() - 1, dump.begin()));
+    EXPECT_EQ (wire.back(), 0xF7);
+    EXPECT_EQ (std::count (sender.handed.begin(), sender.handed.end(), true), (long) (wire.size() - 1) / 256);
+    EXPECT_FALSE (sender.handed.back());
+}
+
 // There is no sequencer device here (or a port of that name): opening refuses, as the
 // framework's output does, and never with a malformed identifier.
 TEST (AlsaWire, OpeningAnAbsentPortGivesNothing)
@@ -319,10 +358,10 @@ public:
     SequencerWire wire;
 };
 
-class AlsaWireThreads : public gui::GuiTest
+class AlsaWireRoadsThreads : public gui::GuiTest
 {
 protected:
-    AlsaWireThreads()
+    AlsaWireRoadsThreads()
     {
         ports->addOutput (devtest::rigOutput, devtest::rigOutput);
         ports->addInput (devtest::rigInput, devtest::rigInput);
@@ -341,7 +380,7 @@ protected:
         gui::deliverPendingMessages();
     }
 
-    ~AlsaWireThreads() override
+    ~AlsaWireRoadsThreads() override
     {
         editor.reset();
         gui::deliverPendingMessages();
@@ -373,7 +412,7 @@ protected:
 
 // Transmit, WRITE and SEND, through our output and what an ALSA port makes of its events:
 // the synthesizer gets each dump whole, for either piece size.
-TEST_F (AlsaWireThreads, TransmitWriteAndSendReachTheSynthesizerWhole)
+TEST_F (AlsaWireRoadsThreads, TransmitWriteAndSendReachTheSynthesizerWhole)
 {
     ASSERT_TRUE (device().isOutputOpen());
     ASSERT_TRUE (synth->waitUntilIdle());
