@@ -237,6 +237,7 @@ TEST (AlsaWire, PiecesLeaveWholeAndPacedForBothSizes)
         EXPECT_EQ (throughAnInputPort (wire.bytes()), expected);
 
         const auto events = wire.taken();
+        ASSERT_GE (events.size(), 4u);
         int sysExBytes = 0;
         for (const auto& e : events)
         {
