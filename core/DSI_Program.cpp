@@ -117,7 +117,7 @@ bool DSI_Program::parseDump (juce::Array<char> bytes)
     {
         setData (std::move (bytes));
     }
-    else if (size == editBufferDumpSize || size == programDumpSize)
+    else if (isWholeDump (reinterpret_cast<const uint8_t*> (bytes.getRawDataPointer()), size))
     {
         const int offset = size == editBufferDumpSize ? 4 : 6;
         data.resize (recordSize);
@@ -130,6 +130,21 @@ bool DSI_Program::parseDump (juce::Array<char> bytes)
     }
 
     getName();
+    return true;
+}
+
+bool DSI_Program::isWholeDump (const uint8_t* p, int n) noexcept
+{
+    if (p == nullptr || n < 5 || p[0] != 0xF0 || p[n - 1] != 0xF7)
+        return false;
+
+    if (! ((p[3] == 0x02 && n == programDumpSize) || (p[3] == 0x03 && n == editBufferDumpSize)))
+        return false;
+
+    for (int i = 1; i < n - 1; ++i)
+        if (p[i] >= 0x80)
+            return false;
+
     return true;
 }
 
@@ -207,7 +222,9 @@ int DSI_Program::countDumps (juce::Array<char> fileBytes)
 
     for (int i = 0; i + programDumpSize - 1 < size;)
     {
-        if (bytes[i] == 0xF0 && bytes[i + programDumpSize - 1] == 0xF7)
+        // Only whole program dumps; a window that holds another byte count from F0 to F7 is
+        // passed over (the next candidate is the next F0, so this stays linear).
+        if (bytes[i] == 0xF0 && bytes[i + 3] == 0x02 && isWholeDump (bytes + i, programDumpSize))
         {
             data.addArray (reinterpret_cast<const char*> (bytes + i), programDumpSize);
             ++dumpCount;

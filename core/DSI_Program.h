@@ -24,7 +24,14 @@ public:
     juce::String getName();
     static int nameCharCode (const juce::String& oneChar);
 
+    // A raw 4096-byte record, or a whole program or edit-buffer dump (isWholeDump). False, with
+    // nothing changed, for anything else.
     bool parseDump (juce::Array<char> bytes);
+
+    // F0 .. F7 at exactly the length of its kind (program dump 02, edit-buffer dump 03), with
+    // only data bytes between. The format has no checksum: a stray or lost byte would shift
+    // every byte after it into another parameter.
+    static bool isWholeDump (const uint8_t* bytes, int size) noexcept;
     void unpackData (juce::Array<char> packed);
     static juce::Array<char> packDsiData (const juce::Array<char>& record);
 

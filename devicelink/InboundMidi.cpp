@@ -337,11 +337,13 @@ void MidiCntrState::receiveProgramDump (const juce::Array<juce::uint8>& block)
         return;
 
     const auto* p = block.getRawDataPointer();
-    const bool programDump = p[3] == 0x02 && n >= DSI_Program::programDumpSize;
-    const bool editBufferDump = p[3] == 0x03 && n >= DSI_Program::editBufferDumpSize;
 
-    if (! programDump && ! editBufferDump)
+    // Exactly a dump's length, or nothing is stored: a stray or lost byte shifts the program.
+    if (! DSI_Program::isWholeDump (p, n))
         return;
+
+    const bool programDump = p[3] == 0x02;
+    const bool editBufferDump = ! programDump;
 
     const int bank = programDump ? p[4] : -1;
     const int program = programDump ? p[5] : -1;

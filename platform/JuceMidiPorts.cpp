@@ -1,4 +1,5 @@
 #include "MidiPorts.h"
+#include "AlsaSequencerOutput.h"
 #include "TimedMidiSender.h"
 
 #include <mutex>
@@ -18,17 +19,19 @@ private:
     std::unique_ptr<juce::MidiInput> input;
 };
 
-class JuceOutputPort final : public MidiOutputPort
+// Everything for a device takes one ordered, timed path and leaves through our own sequencer
+// writer: the framework's ALSA output cannot hand a SysEx over in pieces.
+class SequencerOutputPort final : public MidiOutputPort
 {
 public:
-    explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> out)
+    explicit SequencerOutputPort (std::unique_ptr<AlsaSequencerWriter> out)
         : output (std::move (out)),
           timed ([this] (const uint8_t* bytes, int size) { sendMessageNow (bytes, size); },
                  [] { return juce::Time::getMillisecondCounterHiRes(); })
     {
     }
 
-    ~JuceOutputPort() override { timed.stop(); }
+    ~SequencerOutputPort() override { timed.stop(); }
 
     bool sendMessageAt (const uint8_t* bytes, int size, double dueMs) override
     {
@@ -52,44 +55,17 @@ public:
         if (size <= 0)
             return;
 
-        // The device's encoder is not safe for two threads at once.
+        // The writer's encoder and wire account are for one thread at a time.
         const std::lock_guard<std::mutex> lock (sendMutex);
-
-        if (size < 4 && bytes[0] < 0xF0)
-        {
-            // The framework only builds short messages that start with a status byte; a SysEx
-            // tail piece starts with data, so build a message of the right size and put the
-            // piece's bytes into it.
-            uint8_t placeholder[3] = { 0xF0, bytes[size > 1 ? 1 : 0], bytes[size > 2 ? 2 : 0] };
-            juce::MidiMessage message (placeholder, size);
-            const_cast<uint8_t*> (message.getRawData())[0] = bytes[0];
-            output->sendMessageNow (message);
-            return;
-        }
-
-        output->sendMessageNow (juce::MidiMessage (bytes, size));
+        output->send (bytes, size);
     }
 
-    void clearAllPendingMessages() override
-    {
-        timed.clear();
-        output->clearAllPendingMessages();
-    }
-
-    void startBackgroundThread() override
-    {
-        output->startBackgroundThread();
-        timed.start();
-    }
-
-    void stopBackgroundThread() override
-    {
-        timed.stop();
-        output->stopBackgroundThread();
-    }
+    void clearAllPendingMessages() override { timed.clear(); }
+    void startBackgroundThread() override   { timed.start(); }
+    void stopBackgroundThread() override    { timed.stop(); }
 
 private:
-    std::unique_ptr<juce::MidiOutput> output;
+    std::unique_ptr<AlsaSequencerWriter> output;
     std::mutex sendMutex;
     TimedMidiSender timed;
 };
@@ -110,8 +86,9 @@ public:
 
     std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override
     {
-        if (auto out = juce::MidiOutput::openDevice (identifier))
-            return std::make_unique<JuceOutputPort> (std::move (out));
+        // Listed by the framework, opened by us under the same identifier and name.
+        if (auto out = openAlsaSequencerWriter (identifier))
+            return makeSequencerOutputPort (std::move (out));
 
         return {};
     }
@@ -119,6 +96,14 @@ public:
 
 std::mutex defaultPortsMutex;
 std::shared_ptr<MidiPortSystem> defaultPorts;
+}
+
+std::unique_ptr<MidiOutputPort> makeSequencerOutputPort (std::unique_ptr<AlsaSequencerWriter> writer)
+{
+    if (writer == nullptr)
+        return {};
+
+    return std::make_unique<SequencerOutputPort> (std::move (writer));
 }
 
 std::shared_ptr<MidiPortSystem> makeJuceMidiPortSystem()

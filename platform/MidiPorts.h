@@ -73,7 +73,8 @@ public:
     // follows it to the wire; nullptr when it could not be queued at all.
     virtual SysExTicketPtr sendSysExAt (const uint8_t* bytes, int size, double dueMs, int pieceSize) = 0;
 
-    // The bytes go out at once, exactly as given (may be a piece of a longer SysEx).
+    // The bytes go out exactly as given (may be a piece of a longer SysEx), as soon as the wire
+    // takes them: the call may wait for the wire.
     virtual void sendMessageNow (const uint8_t* bytes, int size) = 0;
 
     // Drops what has not started; a SysEx being handed to the device finishes.

@@ -102,14 +102,35 @@ TEST (DsiProgram, ParseDumpTakesOnlyItsThreeSizes)
     EXPECT_TRUE (p.parseDump (raw));
     EXPECT_EQ (p.data, raw);
 
-    // The header is not validated: a program-dump command byte in an edit-buffer-sized message
-    // is still unpacked from offset 4.
+    // A dump is its kind's exact length from F0 to F7 with only data bytes between: a command
+    // byte of the other kind, or a status byte inside, is a broken dump and changes nothing.
     juce::Array<char> rec;
     rec.insertMultiple (0, (char) 0x21, 4096);
-    auto dump = DSI_Program::packDsiData (rec);
-    dump.set (3, 0x02);
-    EXPECT_TRUE (p.parseDump (dump));
+    const auto edit = DSI_Program::packDsiData (rec);
+    ASSERT_TRUE (p.parseDump (edit));
     EXPECT_EQ (p.data, rec);
+
+    const auto program = DSI_Program::makeProgramDump (reinterpret_cast<const uint8_t*> (raw.getRawDataPointer()), 1, 2);
+    const juce::Array<char> programBytes (static_cast<const char*> (program.getData()), (int) program.getSize());
+    ASSERT_TRUE (p.parseDump (programBytes));
+    EXPECT_EQ (p.data, raw);
+
+    struct Broken { const char* what; juce::Array<char> bytes; int at; char value; };
+    const Broken cases[] = {
+        { "edit-buffer size, program command", edit, 3, 0x02 },
+        { "program size, edit-buffer command", programBytes, 3, 0x03 },
+        { "status byte inside", programBytes, 3000, (char) 0xF8 },
+        { "no F0", programBytes, 0, 0x00 },
+    };
+    for (const auto& c : cases)
+    {
+        auto bytes = c.bytes;
+        bytes.set (c.at, c.value);
+        DSI_Program q;
+        const auto unchanged = q.data;
+        EXPECT_FALSE (q.parseDump (bytes)) << c.what;
+        EXPECT_EQ (q.data, unchanged) << c.what;
+    }
 }
 
 TEST (DsiProgram, PackedInputOfAnyLengthStaysInsideTheRecord)

@@ -216,11 +216,14 @@ TEST (FileManReaders, BankReaderCases)
     const auto dumpA = makeProgramDump (makeRecord (1), 3, 4);
     const auto dumpB = makeProgramDump (makeRecord (2));
     auto overlapped = dumpA;
-    overlapped.set (100, (char) 0xF0); // a second dump starting inside the first
+    overlapped.set (100, (char) 0xF0); // a second SysEx starting inside the first
 
     juce::Array<char> shortDump = dumpA;
     shortDump.removeLast();
     shortDump.set (shortDump.size() - 1, (char) 0xF7);
+
+    auto longDump = dumpA; // a stray data byte inside: 4696 bytes from F0 to F7
+    longDump.insert (2000, (char) 0x33);
 
     struct Case { const char* name; juce::Array<char> bytes; int dumps; FileRefusal why; };
     const Case cases[] = {
@@ -229,7 +232,9 @@ TEST (FileManReaders, BankReaderCases)
         { "nine.syx",       filled (9, 0xF0),                                0, FileRefusal::tooShort },
         { "global.syx",     join ({ charsOf ({ 0xF0, 0x01, 0x35, 0x0F, 1, 2, 3, 0xF7 }), dumpA, dumpB }), 2, FileRefusal::none },
         { "editbuf.syx",    join ({ dumpA, editBufferDump (makeRecord (9)), dumpB }), 2, FileRefusal::none },
-        { "overlap.syx",    join ({ overlapped, dumpB }),                    2, FileRefusal::none },
+        { "overlap.syx",    join ({ overlapped, dumpB }),                    1, FileRefusal::none },
+        { "4696.syx",       longDump,                                        0, FileRefusal::noProgram },
+        { "long-then-b.syx", join ({ longDump, dumpB, shortDump }),          1, FileRefusal::none },
         { "stray.syx",      join ({ charsOf ({ 1, 2, 3 }), dumpA, charsOf ({ 4 }) }), 1, FileRefusal::none },
     };
 
@@ -251,12 +256,13 @@ TEST (FileManReaders, BankReaderCases)
         ASSERT_EQ (dumps.data.size(), c.dumps * DSI_Program::programDumpSize) << c.name;
     }
 
-    // The overlapped dump is taken whole and scanning resumes after its F7: dumpB follows it.
-    DSI_Program dumps;
-    ASSERT_TRUE (FileMan::readProgramBankSysex (dir.file ("overlap.syx"), dumps));
-    EXPECT_EQ (0, std::memcmp (dumps.data.getRawDataPointer(), overlapped.getRawDataPointer(), (size_t) overlapped.size()));
-    EXPECT_EQ (0, std::memcmp (dumps.data.getRawDataPointer() + DSI_Program::programDumpSize,
-                               dumpB.getRawDataPointer(), (size_t) dumpB.size()));
+    // Only whole dumps are taken: the broken ones around dumpB are passed over, never shifted.
+    for (const char* name : { "overlap.syx", "long-then-b.syx" })
+    {
+        DSI_Program dumps;
+        ASSERT_TRUE (FileMan::readProgramBankSysex (dir.file (name), dumps)) << name;
+        EXPECT_EQ (0, std::memcmp (dumps.data.getRawDataPointer(), dumpB.getRawDataPointer(), (size_t) dumpB.size())) << name;
+    }
 
     // Nothing to read.
     dir.file ("folder.syx").createDirectory();

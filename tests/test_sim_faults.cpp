@@ -7,40 +7,51 @@
 
 using namespace devtest;
 
-TEST (SimFaultsThreads, DumpSizesAroundTheRightOne)
+// A dump is taken only at exactly its length from F0 to F7: the format has no checksum, so a
+// stray or lost byte would store a shifted program.
+TEST (SimFaultsThreads, DumpsOfAnyOtherLengthStoreNothing)
 {
-    for (int size = 4692; size <= 4696; ++size)
+    struct Case { const char* what; bool programDump; int sizeDelta, strayAt; bool accepted; };
+    const Case cases[] = {
+        { "program dump of 4694", true, -1, -1, false },
+        { "program dump of 4695", true, 0, -1, true },
+        { "program dump of 4696", true, 1, -1, false },
+        { "program dump of 4700", true, 5, -1, false },
+        { "program dump with a stray byte at 1000", true, 0, 1000, false },
+        { "edit-buffer dump of 4692", false, -1, -1, false },
+        { "edit-buffer dump of 4693", false, 0, -1, true },
+        { "edit-buffer dump of 4694", false, 1, -1, false },
+        { "edit-buffer dump with a stray byte at 2000", false, 0, 2000, false },
+    };
+
+    for (const auto& c : cases)
     {
-        for (bool programDump : { true, false })
+        SCOPED_TRACE (c.what);
+        SynthRig rig;
+        auto& synth = *rig.synth;
+        synth.setEditBuffer (synth.program (2, 4));
+        synth.dumpSizeDelta = c.sizeDelta;
+        synth.strayByteAt = c.strayAt;
+        const auto banks = bytesOf (rig.link().buildBankDataImage());
+        const auto edit = rig.editBuffer();
+
+        if (c.programDump)
+            synth.sendProgramDump (2, 4);
+        else
+            synth.sendEditBufferDump();
+
+        ASSERT_TRUE (synth.waitUntilIdle());
+        EXPECT_EQ (rig.editBuffer(), c.accepted ? synth.program (2, 4) : edit);
+
+        if (c.programDump && c.accepted)
         {
-            SynthRig rig;
-            auto& synth = *rig.synth;
-            synth.setEditBuffer (synth.program (2, 4));
-            synth.dumpSizeDelta = size - (programDump ? 4695 : 4693);
-            const auto banks = bytesOf (rig.link().buildBankDataImage());
-            const auto edit = rig.editBuffer();
-
-            if (programDump)
-                synth.sendProgramDump (2, 4);
-            else
-                synth.sendEditBufferDump();
-
-            ASSERT_TRUE (synth.waitUntilIdle());
-            const bool accepted = size >= (programDump ? 4695 : 4693);
-            const auto what = std::string (programDump ? "program dump of " : "edit-buffer dump of ") + std::to_string (size);
-
-            EXPECT_EQ (rig.editBuffer(), accepted ? synth.program (2, 4) : edit) << what;
-
-            if (programDump && accepted)
-            {
-                EXPECT_EQ (rig.bankProgram (2, 4), synth.program (2, 4)) << what;
-                EXPECT_EQ (rig.events(), (std::vector<int> { EventBankChanged, EventEditBufferLoaded })) << what;
-            }
-            else
-            {
-                EXPECT_EQ (bytesOf (rig.link().buildBankDataImage()), banks) << what;
-                EXPECT_EQ (rig.events(), accepted ? std::vector<int> { EventEditBufferLoaded } : std::vector<int> {}) << what;
-            }
+            EXPECT_EQ (rig.bankProgram (2, 4), synth.program (2, 4));
+            EXPECT_EQ (rig.events(), (std::vector<int> { EventBankChanged, EventEditBufferLoaded }));
+        }
+        else
+        {
+            EXPECT_EQ (bytesOf (rig.link().buildBankDataImage()), banks);
+            EXPECT_EQ (rig.events(), c.accepted ? std::vector<int> { EventEditBufferLoaded } : std::vector<int> {});
         }
     }
 }

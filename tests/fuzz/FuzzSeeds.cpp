@@ -132,21 +132,26 @@ TEST (FuzzSeeds, DISABLED_WriteCorpusSeeds)
     const auto p = programDump (3, 7);
     const Bytes global { 0xF0, 0x01, 0x35, 0x0F, 0x00, 0x00, 0x05, 0x01, 0x00, 0xF7 };
     const Bytes nrpn { 0xB0, 99, 0, 98, 29, 6, 2, 38, 44, 0xB0, 32, 2, 0xC0, 5, 0x90, 60, 100, 0x80, 60, 0, 0xE0, 0, 64 };
+    auto stray = p; // a stray data byte inside: one byte too long
+    stray.insert (stray.begin() + 1000, 0x33);
 
     seed ("dump", "edit-buffer", e);
     seed ("dump", "program", p);
     seed ("dump", "record", Bytes (4096, 0x41));
     seed ("dump", "two-programs", p + p);
     seed ("dump", "short", Bytes (e.begin(), e.begin() + 100));
+    seed ("dump", "stray-byte", stray);
 
     seed ("midi_in", "program-dump", Bytes { 63 } + p);
     seed ("midi_in", "edit-buffer-and-global", Bytes { 7 } + e + global);
     seed ("midi_in", "nrpn-cc-notes", Bytes { 2 } + nrpn);
     seed ("midi_in", "unterminated-dump", Bytes { 0 } + Bytes (p.begin(), p.end() - 1) + nrpn);
     seed ("midi_in", "bad-bank", Bytes { 31 } + programDump (40, 20));
+    seed ("midi_in", "stray-byte-dump", Bytes { 63 } + stray);
 
     seed ("sysex_file", "bank", p + programDump (3, 8) + Bytes { 0x00, 0x01 } + programDump (3, 9));
     seed ("sysex_file", "one-edit-buffer", e);
+    seed ("sysex_file", "stray-then-whole", stray + p);
     seed ("sysex_file", "ten-bytes", Bytes { 0xF0, 0x01, 0x35, 0x02, 0, 0, 0, 0, 0, 0xF7 });
 
     seed ("preset_file", "bank", Bytes { 0 } + devtest::bytesOf (bankState));

@@ -309,6 +309,11 @@ SimulatedSynth::Bytes SimulatedSynth::withFaults (Bytes dump) const
     else if (delta < 0)
         dump.erase (dump.end() - 1 + delta, dump.end() - 1);
 
+    const int stray = strayByteAt.load();
+
+    if (stray > 0 && stray < (int) dump.size())
+        dump.insert (dump.begin() + stray, (uint8_t) 0x55);
+
     if (realTimeInsideSysEx.load())
     {
         // Clock and active sensing may come between any two bytes of a SysEx.

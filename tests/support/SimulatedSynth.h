@@ -78,6 +78,7 @@ public:
 
     // Faults, applied to every dump the synthesizer sends from then on.
     std::atomic<int> dumpSizeDelta { 0 };          // bytes added (or removed) before the F7
+    std::atomic<int> strayByteAt { -1 };           // a data byte inserted at this offset
     std::atomic<int> deviceByte { 0x35 };
     std::atomic<int> bankByteOverride { -1 };
     std::atomic<int> programByteOverride { -1 };
