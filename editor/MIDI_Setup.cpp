@@ -19,6 +19,37 @@ constexpr KeyCap keyCaps[] = {
     { "H", true, 141, "G#" },  { "N", false, 157, "A" },  { "J", true, 172, "A#" },  { "M", false, 188, "B" },
     { "U", true, 252, "Vel-" }, { "I", true, 283, "Vel+" }, { "O", true, 314, "Oct-" }, { "P", true, 345, "Oct+" },
 };
+static_assert (std::size (keyCaps) == MIDI_Setup::keyCapCount);
+
+constexpr int keyDiagramWidth = 378, keyDiagramHeight = 110;
+
+// The computer-key diagram as a child of its own, so that hiding it clears it from the screen.
+class KeyDiagram : public juce::Component
+{
+public:
+    explicit KeyDiagram (const MIDI_Setup& p) : page (p)
+    {
+        setInterceptsMouseClicks (false, false);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.addTransform (juce::AffineTransform::translation ((float) -MIDI_Setup::kx, (float) -MIDI_Setup::ky));
+        page.drawKeyAssignment (g);
+    }
+
+private:
+    const MIDI_Setup& page;
+};
+}
+
+juce::Rectangle<int> MIDI_Setup::keyCapBounds (int index)
+{
+    if (! juce::isPositiveAndBelow (index, keyCapCount))
+        return {};
+
+    const auto& key = keyCaps[index];
+    return { kx + key.x, ky + (key.upper ? 42 : 75), 30, 32 };
 }
 
 MIDI_Setup::MIDI_Setup (MidiCntrState& d, BuildVariant v)
@@ -74,6 +105,10 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& d, BuildVariant v)
     playNotesBox = makeBox ("Play Notes Using Computer Keys", 14.0f, true);
     playNotesBox->setChecked (device.getSettingsByte (computerKeysByte) == 1);
 
+    keyDiagram = std::make_unique<KeyDiagram> (*this);
+    keyDiagram->setBounds (kx, ky, keyDiagramWidth, keyDiagramHeight);
+    addAndMakeVisible (*keyDiagram);
+
     layoutControls();
     setSize (pw, ph);
 }
@@ -93,6 +128,23 @@ MIDI_Setup::~MIDI_Setup()
             b->removeChangeListener (this);
 
     sysExSizeLabel->removeChangeListener (this);
+}
+
+void MIDI_Setup::fitToEditor (int width, int height)
+{
+    // A narrow or short editor shows the whole page smaller rather than cut off.
+    const float scale = juce::jmin (1.0f, (float) width / (float) contentWidth, (float) height / (float) contentHeight);
+
+    if (scale < 1.0f && scale > 0.0f)
+    {
+        setTransform (juce::AffineTransform::scale (scale));
+        setBounds (0, 0, (int) std::ceil ((float) width / scale), (int) std::ceil ((float) height / scale));
+    }
+    else
+    {
+        setTransform ({});
+        setBounds (0, 0, width, height);
+    }
 }
 
 void MIDI_Setup::prepareToClose()
@@ -182,10 +234,14 @@ void MIDI_Setup::paint (juce::Graphics& g)
     // Opaque, so no label of the dimmed front panel shows among the page's own texts; the
     // help text and the key diagram below the panel get a ground of their own.
     const juce::Rectangle<float> panel ((float) px, (float) py, (float) pw, (float) ph);
-    const juce::Rectangle<float> helpGround ((float) (px - 10), (float) (py + ph + 4), (float) (pw + 10), 156.0f);
+    const auto helpGround = helpFrame().toFloat();
 
     for (const auto& ground : { panel, helpGround })
     {
+        // The globals panel takes the help text's place.
+        if (globalsOpen && ground == helpGround)
+            continue;
+
         g.setColour (juce::Colour (0xff15222a));
         g.fillRoundedRectangle (ground, 10.0f);
         g.setColour (juce::Colour (0xff457089));
@@ -208,10 +264,6 @@ void MIDI_Setup::paint (juce::Graphics& g)
     for (auto* box : { clockBox.get(), thruInToHostBox.get(), thruHostToOutBox.get(), programChangeBox.get(), playNotesBox.get() })
         if (box != nullptr && box->isVisible())
             box->drawCaption (g);
-
-    // The globals panel lies over the diagram and lets it show through: left out meanwhile.
-    if (! globalsOpen)
-        drawKeyAssignment (g);
 
     drawInputPortBox (g);
     drawOutputPortBox (g);
@@ -374,6 +426,9 @@ void MIDI_Setup::buttonClicked (VyrBut* button, int)
 
     globalsOpen = true;
     globalSettingsNote->setVisible (false);
+    // Hidden, not only left out of paint: what the screen still holds of it goes too.
+    keyDiagram->setVisible (false);
+    repaint();
     globalsPanel = std::make_unique<Global_Container> (&device);
     addAndMakeVisible (*globalsPanel);
     // Below the page's panel when the editor is tall enough, else higher up: always inside.
@@ -407,6 +462,8 @@ void MIDI_Setup::closeGlobals()
     }
 
     globalSettingsNote->setVisible (true);
+    keyDiagram->setVisible (true);
+    repaint();
 }
 
 //==============================================================================

@@ -49,8 +49,15 @@ class MIDI_Setup : public juce::Component,
 public:
     enum ButtonId { okId = 1111, globalsId = 999 };
     static constexpr int px = 20, py = 30, pw = 740, ph = 240;
-    static constexpr int kx = 420, ky = 290;
+    static constexpr int kx = 372, ky = 290;
+    static constexpr int keyCapCount = 16;
     static constexpr int computerKeysByte = 220;
+    // What the page draws: the panel, and the framed ground of the help text and key diagram.
+    static constexpr int contentWidth = 770, contentHeight = 440;
+
+    static juce::Rectangle<int> helpFrame() noexcept { return { px - 10, py + ph + 4, pw + 10, 156 }; }
+    // A key cap of the computer-key diagram, in page coordinates.
+    static juce::Rectangle<int> keyCapBounds (int index);
 
     MIDI_Setup (MidiCntrState& device, BuildVariant variant = BuildVariant::instrument);
     ~MIDI_Setup() override;
@@ -60,6 +67,9 @@ public:
     void setPortLists (const juce::StringArray& inputs, const juce::StringArray& outputs);
 
     bool isInstrument() const noexcept { return variant == BuildVariant::instrument; }
+
+    // The whole editor surface; the page is drawn smaller when the editor is smaller than it.
+    void fitToEditor (int width, int height);
 
     // Ends what still runs (the globals timer, a scan) before the owner lets the page go.
     void prepareToClose();
@@ -101,6 +111,7 @@ public:
     std::unique_ptr<VyrLabel> sysExSizeLabel;
     std::unique_ptr<VyrBut> okButton, globalsButton;
     std::unique_ptr<juce::Label> globalSettingsNote;
+    std::unique_ptr<juce::Component> keyDiagram; // hidden while the globals panel is open
 
 private:
     void createGlobalSettingsNote();

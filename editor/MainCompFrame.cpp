@@ -132,7 +132,7 @@ void MainComp::layoutPanels()
         aboutPanel->fitToEditor (w, h);
 
     if (midiSetup != nullptr)
-        midiSetup->setBounds (0, 0, w, h);
+        midiSetup->fitToEditor (w, h);
 
     if (messageBox != nullptr)
         messageBox->setBounds (0, 0, w, h);

@@ -52,7 +52,7 @@ void MainComp::toggleMidiSetup()
     }
 
     setPanelId (panelMidiSetup);
-    midiSetup->setBounds (0, 0, getWidth(), getHeight());
+    midiSetup->fitToEditor (getWidth(), getHeight());
     bringToFront (*midiSetup);
     midiSetup->setVisible (true);
 

@@ -267,8 +267,9 @@ void MainComp::loadProgramFile (bool toBank, int bank, int slot)
 
 void MainComp::showRefusal()
 {
-    if (fileMan.lastRefusal == FileRefusal::tooLarge)
-        showMessage ("The file is larger than 64 MB and was not read.");
+    // The librarian's words for the same refusals.
+    const auto text = refusalText (fileMan.lastRefusal);
+    showMessage (text.isNotEmpty() ? text : refusalText (FileRefusal::noProgram));
 }
 
 void MainComp::saveProgramFile (const juce::MemoryBlock& record, const juce::String& name)

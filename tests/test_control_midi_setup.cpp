@@ -61,6 +61,7 @@ TEST_F (ControlVariantPage, ShowsOnlyTheControlBuildsChildren)
         { "OK", p.okButton.get(), { 666, 240, 70, 18 }, true },
         { "GLOBALS", p.globalsButton.get(), { 666, 210, 70, 18 }, true },
         { "SysEx size", p.sysExSizeLabel.get(), { 160, 162, 100, 16 }, true },
+        { "key diagram", p.keyDiagram.get(), { 372, 290, 378, 110 }, true },
     };
 
     for (const auto& place : places)
@@ -72,7 +73,7 @@ TEST_F (ControlVariantPage, ShowsOnlyTheControlBuildsChildren)
     }
 
     EXPECT_FALSE (p.playNotesBox->isChecked);
-    EXPECT_EQ (p.getNumChildComponents(), 7); // the seven above and nothing else
+    EXPECT_EQ (p.getNumChildComponents(), 8); // the eight above and nothing else
 
     // Only the computer-keys caption is painted, at (404, 92); where the thru boxes would be,
     // and the hidden box's caption, stay dark.

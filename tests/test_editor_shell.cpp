@@ -163,7 +163,12 @@ TEST_F (EditorShell, HostResizesTheWidthAndEverythingFollows)
             EXPECT_GT (lastKeyRight, w - 38); // less than one key short of the edge
 
             if (midiPageOpen)
-                EXPECT_EQ (main->getMidiSetup()->getWidth(), w);
+            {
+                // Drawn smaller in a narrow window, the page still covers all of it.
+                auto* page = main->getMidiSetup();
+                EXPECT_TRUE (main->getLocalArea (page, page->getLocalBounds()).contains (main->getLocalBounds()));
+                EXPECT_EQ (page->getTransform().isIdentity(), w >= MIDI_Setup::contentWidth && main->getHeight() >= MIDI_Setup::contentHeight);
+            }
             else if (w == 1400 || w == 2760)
                 gui::writePicture (gui::paintToImage (*main, juce::Colours::black),
                                    "main_window_host_" + juce::String (w) + ".png");

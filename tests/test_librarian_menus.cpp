@@ -50,6 +50,54 @@ Bytes programDump (const Bytes& rec, int bank, int slot)
     return dump;
 }
 
+// Files a user may pick by mistake, each with the refusal the librarian shows for it.
+struct DamagedFile
+{
+    enum Make { write, sparseHuge, missing };
+    const char* name;
+    Bytes content;
+    FileRefusal why;
+    Make make = write;
+};
+
+std::vector<DamagedFile> damagedFiles()
+{
+    Bytes noise (700);
+    juce::Random random (40);
+    for (auto& b : noise)
+        b = (uint8_t) random.nextInt (256);
+
+    const auto dump = programDump (record (31, "CUT SHORT"), 0, 0);
+    Bytes cut (dump.begin(), dump.begin() + 3000);
+    Bytes cutClosed = cut;
+    cutClosed.push_back (0xF7);
+
+    return {
+        { "random.syx",    noise,                                                 FileRefusal::noProgram },
+        { "truncated.syx", cut,                                                   FileRefusal::noProgram },
+        { "cut.syx",       cutClosed,                                             FileRefusal::noProgram },
+        { "empty.syx",     {},                                                    FileRefusal::tooShort },
+        { "global.syx",    { 0xF0, 0x01, 0x35, 0x0F, 1, 2, 3, 4, 5, 6, 0xF7 },  FileRefusal::noProgram },
+        { "huge.syx",      { 0xF0 },                                              FileRefusal::tooLarge, DamagedFile::sparseHuge },
+        { "gone.syx",      {},                                                    FileRefusal::unreadable, DamagedFile::missing },
+    };
+}
+
+void makeDamaged (const DamagedFile& d, const juce::File& f)
+{
+    f.deleteFile();
+
+    if (d.make == DamagedFile::missing)
+        return;
+
+    // An empty write removes the file: created as it is.
+    ASSERT_TRUE (d.content.empty() ? f.create().wasOk() : f.replaceWithData (d.content.data(), d.content.size()));
+
+    // Sparse: the size is there without writing 64 MiB.
+    if (d.make == DamagedFile::sparseHuge)
+        ASSERT_EQ (truncate (f.getFullPathName().toRawUTF8(), FileMan::maxSysexFileBytes + 1), 0);
+}
+
 class LibrarianTest : public gui::GuiTest
 {
 protected:
@@ -291,13 +339,13 @@ TEST_F (BankMenus, BankFileIntoABank)
         return out;
     };
 
-    struct Case { const char* name; Bytes content; int replaced; bool cancel; };
+    struct Case { const char* name; Bytes content; int replaced; bool cancel; FileRefusal why = FileRefusal::none; };
     const Case cases[] = {
         { "three.syx", dumps (3, 7), 3, false },      // other bank and program bytes in the dumps
         { "twenty.syx", dumps (20, 0), 16, false },
-        { "empty.syx", {}, 0, false },
-        { "nine.syx", Bytes (9, 0xF0), 0, false },
-        { "nodump.syx", Bytes (300, 0x11), 0, false },
+        { "empty.syx", {}, 0, false, FileRefusal::tooShort },
+        { "nine.syx", Bytes (9, 0xF0), 0, false, FileRefusal::tooShort },
+        { "nodump.syx", Bytes (300, 0x11), 0, false, FileRefusal::noProgram },
         { "cancelled.syx", dumps (3, 0), 0, true },
     };
 
@@ -307,7 +355,8 @@ TEST_F (BankMenus, BankFileIntoABank)
         for (int p = 0; p < 16; ++p)
             setStored (20, p, record ((uint8_t) p, "OLD"));
         const auto f = file (c.name);
-        ASSERT_TRUE (f.replaceWithData (c.content.data(), c.content.size()));
+        f.deleteFile();
+        ASSERT_TRUE (c.content.empty() ? f.create().wasOk() : f.replaceWithData (c.content.data(), c.content.size()));
         setEditBuffer (record (99));
         const auto before = editBuffer();
         rig.events();
@@ -325,8 +374,18 @@ TEST_F (BankMenus, BankFileIntoABank)
         for (int p = 0; p < 16; ++p)
             EXPECT_EQ (stored (20, p), p < c.replaced ? record ((uint8_t) (50 + p), "FILE " + juce::String (p)) : record ((uint8_t) p, "OLD")) << p;
         EXPECT_EQ (editBuffer(), before);
-        EXPECT_EQ (main().getMessageBox(), nullptr);
         EXPECT_TRUE (rig.sent().empty());
+
+        if (c.why == FileRefusal::none)
+        {
+            EXPECT_EQ (main().getMessageBox(), nullptr);
+            continue;
+        }
+
+        ASSERT_NE (main().getMessageBox(), nullptr);
+        EXPECT_EQ (main().getMessageBox()->textLabel->getText(), refusalText (c.why));
+        main().messageClosed (main().getMessageBox()->tag, MessageBoxOk);
+        gui::deliverPendingMessages();
     }
 }
 
@@ -350,7 +409,41 @@ TEST_F (BankMenus, AFileOverSixtyFourMegabytesIsRefusedWithANotice)
 
     EXPECT_EQ (stored (3, 0), before);
     ASSERT_NE (main().getMessageBox(), nullptr);
-    EXPECT_TRUE (main().getMessageBox()->textLabel->getText().contains ("64"));
+    EXPECT_EQ (main().getMessageBox()->textLabel->getText(), refusalText (FileRefusal::tooLarge));
+}
+
+TEST_F (BankMenus, RefusedBankFilesAreToldAndChangeNoBank)
+{
+    openBankView();
+    gui::FileChooserRecorder choosers;
+
+    for (int p = 0; p < 16; ++p)
+        setStored (5, p, record ((uint8_t) p, "KEPT"));
+    setEditBuffer (record (98));
+    const auto editBefore = editBuffer();
+    rig.events();
+
+    for (const auto& c : damagedFiles())
+    {
+        SCOPED_TRACE (c.name);
+        const auto f = file (c.name);
+        makeDamaged (c, f);
+
+        ASSERT_TRUE (main().loadBankFileIntoBank (5));
+        ASSERT_TRUE (choosers.choose (f));
+        gui::deliverPendingMessages();
+
+        auto* box = main().getMessageBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->textLabel->getText(), refusalText (c.why));
+        for (int p = 0; p < 16; ++p)
+            EXPECT_EQ (stored (5, p), record ((uint8_t) p, "KEPT")) << p;
+        EXPECT_EQ (editBuffer(), editBefore);
+        EXPECT_TRUE (rig.events().empty());
+
+        main().messageClosed (box->tag, MessageBoxOk);
+        gui::deliverPendingMessages();
+    }
 }
 
 // A bank saved from the FILE menu holds 16 program dumps with the bank's own number and each
@@ -552,6 +645,48 @@ TEST_F (ProgramMenus, LoadProgramIntoASlotAndLoadSingleProgramIntoTheEditBuffer)
         ASSERT_TRUE (cancel ? choosers.cancel() : choosers.choose (bad));
         gui::deliverPendingMessages();
         EXPECT_EQ (editBuffer(), editBefore);
+    }
+}
+
+// Every file the reader refuses is told with the librarian's text for it and changes no program,
+// from the FILE menu and from a slot's menu alike.
+TEST_F (ProgramMenus, RefusedProgramFilesAreToldAndChangeNothing)
+{
+    gui::MenuRecorder menus;
+    gui::FileChooserRecorder choosers;
+    setEditBuffer (record (24));
+    const auto editBefore = editBuffer();
+    const auto slotBefore = stored (0, 3);
+    rig.events();
+
+    for (const auto& c : damagedFiles())
+    {
+        for (bool intoSlot : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (intoSlot ? " into a slot" : " into the edit buffer"));
+            const auto f = file (c.name);
+            makeDamaged (c, f);
+
+            if (intoSlot)
+                main().showProgramSlotMenu (0, 3);
+            else
+                main().runCommand (AppBar::CmdFile);
+
+            ASSERT_TRUE (menus.choose (intoSlot ? 4 : 1));
+            ASSERT_TRUE (choosers.choose (f));
+            gui::deliverPendingMessages();
+
+            auto* box = main().getMessageBox();
+            ASSERT_NE (box, nullptr);
+            EXPECT_TRUE (refusalText (c.why).isNotEmpty());
+            EXPECT_EQ (box->textLabel->getText(), refusalText (c.why));
+            EXPECT_EQ (editBuffer(), editBefore);
+            EXPECT_EQ (stored (0, 3), slotBefore);
+            EXPECT_TRUE (rig.events().empty());
+
+            main().messageClosed (box->tag, MessageBoxOk);
+            gui::deliverPendingMessages();
+        }
     }
 }
 

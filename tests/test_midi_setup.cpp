@@ -948,6 +948,73 @@ TEST_F (DeviceScanThreads, QuickPortChoicesLeaveOneScanAndOkMidScanIsSafe)
 }
 
 //==============================================================================
+// The computer-key diagram stays inside its framed ground at every width the host can give, and
+// goes while the globals panel is open.
+namespace
+{
+bool isKeyCapGrey (juce::Colour c)
+{
+    return c == juce::Colour (0xff7d7d7d);
+}
+
+// Key-cap pixels outside `keep`, counted from `top` down (the texts above draw grey edges).
+int keyCapInkOutside (const juce::Image& image, juce::Rectangle<int> keep, int top)
+{
+    int outside = 0;
+    for (int y = top; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            outside += ! keep.contains (x, y) && isKeyCapGrey (image.getPixelAt (x, y)) ? 1 : 0;
+    return outside;
+}
+}
+
+TEST_F (MidiSetupWindow, KeyDiagramStaysInsideItsFrameAndGoesUnderTheGlobalsPanel)
+{
+    open();
+    const auto frame = MIDI_Setup::helpFrame();
+    const auto inner = frame.reduced (2); // inside the frame's outline
+
+    // The shortest panel, then the host's widths at the editor's height.
+    for (auto [width, height] : { std::pair { 1000, 298 }, { 454, 0 }, { 2760, 0 }, { 1000, 0 } })
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        if (height == 0)
+            editor->setSize (width, editor->getHeight());
+        else
+            main().setSize (width, height);
+        gui::deliverPendingMessages();
+        auto& p = *page();
+        const auto frameOnScreen = main().getLocalArea (&p, frame);
+
+        EXPECT_TRUE (main().getLocalBounds().contains (frameOnScreen)) << frameOnScreen.toString();
+        EXPECT_TRUE (inner.contains (p.keyDiagram->getBounds()));
+
+        for (int i = 0; i < MIDI_Setup::keyCapCount; ++i)
+        {
+            EXPECT_TRUE (inner.contains (MIDI_Setup::keyCapBounds (i))) << i;
+            EXPECT_TRUE (main().getLocalBounds().contains (main().getLocalArea (&p, MIDI_Setup::keyCapBounds (i)))) << i;
+        }
+
+        EXPECT_EQ (keyCapInkOutside (gui::paintToImage (p), inner, frame.getY()), 0);
+        writePicture (gui::paintToImage (main()), "midi_setup_keys_" + juce::String (width) + "x" + juce::String (main().getHeight()) + ".png");
+    }
+
+    // The help text ends before the first key.
+    const auto& note = *page()->globalSettingsNote;
+    const auto noteInk = gui::inkBounds (gui::paintToImage (*page()->globalSettingsNote), isWhiteInk);
+    EXPECT_LT (note.getX() + noteInk.getRight(), MIDI_Setup::keyCapBounds (0).getX());
+
+    click (*page()->globalsButton);
+    ASSERT_NE (page()->globalsPanel, nullptr);
+    EXPECT_FALSE (page()->keyDiagram->isVisible());
+    EXPECT_EQ (keyCapInkOutside (gui::paintToImage (*page()), page()->globalsPanel->getBounds(), frame.getY()), 0);
+    writePicture (gui::paintToImage (main()), "midi_setup_keys_globals.png");
+
+    page()->closeGlobals();
+    EXPECT_TRUE (page()->keyDiagram->isVisible());
+}
+
+//==============================================================================
 TEST_F (MidiSetupWindow, Pictures)
 {
     main().setSize (1000, 720);
