@@ -205,6 +205,13 @@ public:
     void handleTransferEvent (int code);
     bool handleTransferButton (VyrBut* button);
     void abandonTransfer() noexcept;
+    // Timer steps of a running transfer: the replies of a receive, and whether its ports are
+    // still in the system's device list (read at most every portCheckMs).
+    static constexpr int receiveWatchMs = 500, portCheckMs = 250;
+    void watchReceive();
+    bool transferPortsPresent();
+    juce::String gonePortText (bool needsInput) const;
+    juce::String stoppedTransferText() const;
     // False, with a notice, when the road a send (or a request's answer) needs is not open.
     bool checkMidiOpen (bool needsInput);
     ProgBar* getProgressBar() const noexcept { return progressBar.get(); }
@@ -247,6 +254,7 @@ private:
     std::unique_ptr<WriteSnd> writeDialog;
     bool sequencerDeletionPending = false, sequencerReopenPending = false;
     int transmitSource = 0; // the bank a one-bank transmit reads, fixed at its start
+    juce::uint32 lastPortCheckMs = 0;
     std::unique_ptr<ProgBar> progressBar;
 
     ProgramClipboard clipboard;
