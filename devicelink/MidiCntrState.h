@@ -214,10 +214,10 @@ public:
     // Bank receive: started and ended on the message thread, replies on the MIDI input thread.
     // Every program request is counted for its slot and every reply answers one of them: the
     // reply the running receive waits for stores and asks for the next, a reply whose request
-    // was cancelled goes into its slot only and starts nothing, an unasked dump is a single
-    // program. Ending a receive leaves nothing behind but the open requests.
-    // While a receive runs, a dump of a bank it covers that it did not ask for fills its slot
-    // only.
+    // was cancelled goes into its slot only and starts nothing. An unasked dump (a duplicate, a
+    // reply with another number) of a bank the running receive covers also fills its slot only;
+    // any other unasked dump is a single program. Ending a receive leaves nothing behind but
+    // the open requests.
     void startBankReceive (int job, int bank);
     void endBankReceive();
     bool isReceivingBanks() const;

@@ -274,7 +274,6 @@ bool MainComp::transferPortsPresent()
 
     lastPortCheckMs = now;
     const auto gone = gonePortText (isReceiveJob (device.transferJob.load()));
-
     const auto stopped = gone.isNotEmpty() ? stoppedTransferText() : juce::String();
 
     if (stopped.isEmpty())
