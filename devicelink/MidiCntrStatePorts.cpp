@@ -241,7 +241,7 @@ juce::String MidiCntrState::goneDeviceName (bool isInput) const
 
     const bool open = isInput ? ports->inputOpen.load() : ports->outputOpen.load();
     const auto& entries = isInput ? ports->inputDevices : ports->outputDevices;
-    const auto* entry = entries[isInput ? ports->selectedInputIndex.load() : ports->selectedOutputIndex.load()].get();
+    const auto entry = entries[isInput ? ports->selectedInputIndex.load() : ports->selectedOutputIndex.load()];
 
     if (! open || entry == nullptr)
         return {};
