@@ -928,7 +928,7 @@ TEST_F (Transfers, CancelStopsTheTimerAndEveryOpenerRefusesMeanwhile)
     EXPECT_FALSE (main().bankViewOpen);
 }
 
-TEST_F (Transfers, AReceiveThatGetsNoAnswerStaysUntilCancel)
+TEST_F (Transfers, AReceiveWaitingForItsAnswerShowsNoProgressUntilCancel)
 {
     openBankView();
     struct Case { const char* name; int drop, sizeDelta; };
