@@ -424,6 +424,10 @@ void MidiCntrState::startBankReceive (int job, int bank)
         receiveJob = job;
         awaitedBank = bank;
         awaitedProgram = 0;
+        receiveFirstBank = bank;
+        receiveLastBank = job == 7 ? deviceBankCount - 1 : bank;
+        awaitedSinceMs = clock->getMillisecondCounter();
+        askedAgain = false;
         countRequest (bank, 0);
     }
 
@@ -437,12 +441,59 @@ void MidiCntrState::endBankReceive()
     const std::lock_guard<std::mutex> lock (receiveLock);
     receiveJob = -1;
     awaitedBank = awaitedProgram = -1;
+    receiveFirstBank = receiveLastBank = -1;
+}
+
+MidiCntrState::ReceiveCheck MidiCntrState::checkBankReceive (int& bank, int& program)
+{
+    {
+        const std::lock_guard<std::mutex> lock (receiveLock);
+
+        if (receiveJob < 0)
+            return ReceiveCheck::idle;
+
+        bank = awaitedBank;
+        program = awaitedProgram;
+        const auto now = clock->getMillisecondCounter();
+
+        if (now - awaitedSinceMs < (juce::uint32) replyTimeoutMs)
+            return ReceiveCheck::running;
+
+        if (askedAgain)
+        {
+            receiveJob = -1;
+            awaitedBank = awaitedProgram = -1;
+            receiveFirstBank = receiveLastBank = -1;
+            return ReceiveCheck::stalled;
+        }
+
+        // The first request stays counted: if its reply still comes, the second one's reply
+        // goes into its slot alone.
+        askedAgain = true;
+        awaitedSinceMs = now;
+        countRequest (bank, program);
+    }
+
+    sendDeviceRequest (5, bank, program);
+    return ReceiveCheck::askedAgain;
 }
 
 bool MidiCntrState::isReceivingBanks() const
 {
     const std::lock_guard<std::mutex> lock (receiveLock);
     return receiveJob >= 0;
+}
+
+bool MidiCntrState::awaitedReply (int& bank, int& program) const
+{
+    const std::lock_guard<std::mutex> lock (receiveLock);
+
+    if (receiveJob < 0)
+        return false;
+
+    bank = awaitedBank;
+    program = awaitedProgram;
+    return true;
 }
 
 int MidiCntrState::openProgramRequests (int bank, int program) const
@@ -468,8 +519,10 @@ MidiCntrState::Reply MidiCntrState::takeProgramReply (int bank, int program, int
     const std::lock_guard<std::mutex> lock (receiveLock);
     auto& open = openRequests[(size_t) (bank * programsPerBank + program)];
 
+    // A duplicate or a reply with another number is no single program while the receive of its
+    // bank runs: it must not replace the edit buffer or move the selection.
     if (open == 0)
-        return Reply::single;
+        return receiveJob >= 0 && bank >= receiveFirstBank && bank <= receiveLastBank ? Reply::slotOnly : Reply::single;
 
     --open;
 
@@ -493,11 +546,14 @@ MidiCntrState::Reply MidiCntrState::takeProgramReply (int bank, int program, int
         done = true;
         receiveJob = -1;
         awaitedBank = awaitedProgram = -1;
+        receiveFirstBank = receiveLastBank = -1;
         return Reply::chain;
     }
 
     awaitedBank = nextBank;
     awaitedProgram = nextProgram;
+    awaitedSinceMs = clock->getMillisecondCounter();
+    askedAgain = false;
     countRequest (nextBank, nextProgram);
     return Reply::chain;
 }

@@ -214,12 +214,28 @@ public:
     // Bank receive: started and ended on the message thread, replies on the MIDI input thread.
     // Every program request is counted for its slot and every reply answers one of them: the
     // reply the running receive waits for stores and asks for the next, a reply whose request
-    // was cancelled goes into its slot only and starts nothing, an unasked dump is a single
-    // program. Ending a receive leaves nothing behind but the open requests.
+    // was cancelled goes into its slot only and starts nothing. An unasked dump (a duplicate, a
+    // reply with another number) of a bank the running receive covers also fills its slot only;
+    // any other unasked dump is a single program. Ending a receive leaves nothing behind but
+    // the open requests.
     void startBankReceive (int job, int bank);
     void endBankReceive();
     bool isReceivingBanks() const;
     int openProgramRequests (int bank, int program) const;
+    // The program the running receive waits for (those before it have arrived); false when
+    // none runs.
+    bool awaitedReply (int& bank, int& program) const;
+
+    // Message thread, from a timer: a reply that has not come after replyTimeoutMs is asked for
+    // once more; when that one does not come either, the receive ends. bank and program name
+    // the awaited program (running, askedAgain, stalled); the programs before it have arrived.
+    static constexpr int replyTimeoutMs = 4000;
+    enum class ReceiveCheck { idle, running, askedAgain, stalled };
+    ReceiveCheck checkBankReceive (int& bank, int& program);
+
+    // Message thread: the name of the opened output (or input) when the system's device list no
+    // longer holds it; empty while it is listed or nothing of that direction is open.
+    juce::String goneDeviceName (bool isInput) const;
 
     // A whole SysEx dump for the synthesizer, queued behind everything already queued for it;
     // it leaves through the output's own thread. The ticket tells when it has left (or was
@@ -258,6 +274,7 @@ public:
     std::atomic<bool> editorBuilt { false };
 
     // Editor state that outlives one editor window; message thread only.
+    juce::String stoppedTransferNotice; // for the next editor: a transfer its closing stopped
     bool keyboardShown = false;
     bool splashShown = false;
     bool useLoadedData = false; // bank view: a click loads the stored copy and sends nothing
@@ -369,6 +386,9 @@ private:
 
     mutable std::mutex receiveLock; // the receive's state below; never held while sending
     int receiveJob = -1, awaitedBank = -1, awaitedProgram = -1;
+    int receiveFirstBank = -1, receiveLastBank = -1; // the banks the running receive covers
+    juce::uint32 awaitedSinceMs = 0;
+    bool askedAgain = false;
     std::array<uint16_t, (size_t) (deviceBankCount * programsPerBank)> openRequests {};
 
     EventQueue eventQueue;

@@ -234,6 +234,26 @@ int MidiCntrState::findMidiOutputIndex (const juce::String& name) const
     return namesNoPort (name) ? 0 : findIndexByName (portSystem->getAvailableOutputs(), name);
 }
 
+juce::String MidiCntrState::goneDeviceName (bool isInput) const
+{
+    if (ports == nullptr)
+        return {};
+
+    const bool open = isInput ? ports->inputOpen.load() : ports->outputOpen.load();
+    const auto& entries = isInput ? ports->inputDevices : ports->outputDevices;
+    const auto entry = entries[isInput ? ports->selectedInputIndex.load() : ports->selectedOutputIndex.load()];
+
+    if (! open || entry == nullptr)
+        return {};
+
+    // By identifier, as it was opened: another device of the same name is not ours.
+    for (const auto& d : isInput ? portSystem->getAvailableInputs() : portSystem->getAvailableOutputs())
+        if (d.identifier == entry->info.identifier)
+            return {};
+
+    return entry->info.name;
+}
+
 //==============================================================================
 bool MidiCntrState::loadSavePortsFile (int mode)
 {

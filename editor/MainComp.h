@@ -209,6 +209,13 @@ public:
     void handleTransferEvent (int code);
     bool handleTransferButton (VyrBut* button);
     void abandonTransfer() noexcept;
+    // Timer steps of a running transfer: the replies of a receive, and whether its ports are
+    // still in the system's device list (read at most every portCheckMs).
+    static constexpr int receiveWatchMs = 500, portCheckMs = 250;
+    void watchReceive();
+    bool transferPortsPresent();
+    juce::String gonePortText (bool needsInput) const;
+    juce::String stoppedTransferText() const;
     // False, with a notice, when the road a send (or a request's answer) needs is not open.
     bool checkMidiOpen (bool needsInput);
     ProgBar* getProgressBar() const noexcept { return progressBar.get(); }
@@ -255,6 +262,7 @@ private:
     double transmitQueuedMs = 0;   // when it was queued
     void afterTransmittedDump();
     void dropTransmitDump() noexcept;
+    juce::uint32 lastPortCheckMs = 0;
     std::unique_ptr<ProgBar> progressBar;
 
     ProgramClipboard clipboard;

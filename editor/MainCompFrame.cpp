@@ -91,6 +91,10 @@ void MainComp::startUp()
 
     editorPanel->refreshFromProgram();
     layoutPanels();
+
+    if (device.stoppedTransferNotice.isNotEmpty())
+        showMessage (std::exchange (device.stoppedTransferNotice, {}));
+
     device.requestGlobalParameters();
 }
 

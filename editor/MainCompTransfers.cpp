@@ -15,6 +15,28 @@ namespace
 // How often a transmit looks whether its dump has left; the step after it comes no sooner than
 // stepMs after the dump was queued.
 constexpr int pollMs = 10, stepMs = 100, bankPauseMs = 1000;
+
+bool isReceiveJob (int job) noexcept
+{
+    return job == MainComp::jobReceiveBank || job == MainComp::jobReceiveAll;
+}
+
+// What a transfer left undone: programs done of the bank it stopped at.
+juce::String transferStopText (int job, int bank, int programs)
+{
+    const auto name = bankLongName (bank);
+    const auto after = " after " + juce::String (programs) + " of ";
+
+    switch (job)
+    {
+        case MainComp::jobReceiveBank:     return "the receive of " + name + " stopped" + after + "16 programs.";
+        case MainComp::jobReceiveAll:      return "the receive of all banks stopped at " + name + after + "its 16 programs.";
+        case MainComp::jobTransmitBank:    return "the transmit to " + name + " stopped" + after + "16 programs.";
+        case MainComp::jobTransmitUser:    return "the transmit of the user banks stopped at " + name + after + "its 16 programs.";
+        case MainComp::jobTransmitFactory: return "the transmit of the factory banks stopped at " + name + after + "its 16 programs.";
+        default:                           return {};
+    }
+}
 }
 
 void MainComp::startTransfer (int job, int bank)
@@ -29,6 +51,14 @@ void MainComp::startTransfer (int job, int bank)
 
     if (! checkMidiOpen (receive))
         return;
+
+    if (const auto gone = gonePortText (receive); gone.isNotEmpty())
+    {
+        showMessage (gone + (receive ? "nothing was asked for." : "nothing was sent."));
+        return;
+    }
+
+    lastPortCheckMs = device.getClock().getMillisecondCounter();
 
     progressBar = std::make_unique<ProgBar> (getWidth(), getHeight());
     addAndMakeVisible (*progressBar);
@@ -45,6 +75,7 @@ void MainComp::startTransfer (int job, int bank)
     if (receive)
     {
         device.startBankReceive (job, bank);
+        startTimer (receiveWatchMs);
     }
     else if (job == jobTransmitBank || job == jobTransmitUser)
     {
@@ -70,6 +101,15 @@ void MainComp::startTransferTimer (int job, int bank, int delayMs)
 void MainComp::timerCallback()
 {
     stopTimer();
+
+    if (isTransferRunning() && ! transferPortsPresent())
+        return;
+
+    if (isReceiveJob (device.transferJob.load()))
+    {
+        watchReceive();
+        return;
+    }
 
     const int job = device.timerJob.load();
 
@@ -220,7 +260,12 @@ bool MainComp::handleTransferButton (VyrBut* button)
 
 void MainComp::abandonTransfer() noexcept
 {
-    // The editor is closing: like CANCEL, without touching what is being torn down.
+    // The editor is closing: like CANCEL, without touching what is being torn down. The next
+    // editor tells what was left undone.
+    if (isTransferRunning())
+        if (const auto stopped = stoppedTransferText(); stopped.isNotEmpty())
+            device.stoppedTransferNotice = "The editor was closed during a transfer: " + stopped;
+
     device.endBankReceive();
     dropTransmitDump();
     device.transferRunning = false;
@@ -245,4 +290,73 @@ bool MainComp::checkMidiOpen (bool needsInput)
     }
 
     return true;
+}
+
+void MainComp::watchReceive()
+{
+    int bank = -1, program = -1;
+
+    switch (device.checkBankReceive (bank, program))
+    {
+        case MidiCntrState::ReceiveCheck::idle:
+            return; // it has ended: its last events are on their way
+
+        case MidiCntrState::ReceiveCheck::stalled:
+        {
+            const auto text = bankLongName (bank) + ": " + juce::String (program + 1)
+                            + " did not arrive, also when asked for again: "
+                            + transferStopText (device.transferJob.load(), bank, program);
+            endTransfer();
+            showMessage (text);
+            return;
+        }
+
+        case MidiCntrState::ReceiveCheck::running:
+        case MidiCntrState::ReceiveCheck::askedAgain:
+            startTimer (receiveWatchMs);
+            return;
+    }
+}
+
+bool MainComp::transferPortsPresent()
+{
+    // Read on this thread only, and not at every step: enumerating devices is not free.
+    const auto now = device.getClock().getMillisecondCounter();
+
+    if (now - lastPortCheckMs < (juce::uint32) portCheckMs)
+        return true;
+
+    lastPortCheckMs = now;
+    const auto gone = gonePortText (isReceiveJob (device.transferJob.load()));
+    const auto stopped = gone.isNotEmpty() ? stoppedTransferText() : juce::String();
+
+    if (stopped.isEmpty())
+        return true;
+
+    endTransfer();
+    showMessage (gone + stopped);
+    return false;
+}
+
+juce::String MainComp::gonePortText (bool needsInput) const
+{
+    if (const auto name = device.goneDeviceName (false); name.isNotEmpty())
+        return "The MIDI output " + name + " is gone: ";
+
+    if (const auto name = needsInput ? device.goneDeviceName (true) : juce::String(); name.isNotEmpty())
+        return "The MIDI input " + name + " is gone: ";
+
+    return {};
+}
+
+juce::String MainComp::stoppedTransferText() const
+{
+    const int job = device.transferJob.load();
+    int bank = device.transferBank.load(), program = device.transferProgram.load();
+
+    // A receive that has just ended is whole.
+    if (isReceiveJob (job) && ! device.awaitedReply (bank, program))
+        return {};
+
+    return transferStopText (job, bank, program);
 }

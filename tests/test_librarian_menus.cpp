@@ -1063,7 +1063,7 @@ TEST_F (Transfers, CancelStopsTheTimerAndEveryOpenerRefusesMeanwhile)
     EXPECT_FALSE (main().bankViewOpen);
 }
 
-TEST_F (Transfers, AReceiveThatGetsNoAnswerStaysUntilCancel)
+TEST_F (Transfers, AReceiveWaitingForItsAnswerShowsNoProgressUntilCancel)
 {
     openBankView();
     struct Case { const char* name; int drop, sizeDelta; };
@@ -1186,6 +1186,261 @@ TEST_F (Transfers, SendsWithNothingOpenSaySo)
         EXPECT_TRUE (main().getMessageBox()->textLabel->getText().startsWith (c.notice));
         EXPECT_TRUE (rig.ports->sentMessages (devtest::rigOutput).empty());
         main().messageClosed (0, 0);
+        gui::deliverPendingMessages();
+    }
+}
+
+// While a receive runs, a dump of a bank it covers that it did not ask for (a duplicate, a reply
+// with another number) fills its slot only: the unsaved edit buffer and the selection stay. A
+// dump of a bank it does not cover is still a single program.
+TEST_F (Transfers, AStrayDumpDuringAReceiveFillsItsSlotOnly)
+{
+    openBankView();
+    struct Case { const char* name; int job, bank, answered, strayBank, straySlot; bool single; };
+    const Case cases[] = {
+        { "duplicate", MainComp::jobReceiveBank, 4, 1, 4, 0, false },
+        { "another number", MainComp::jobReceiveBank, 4, 0, 4, 9, false },
+        { "duplicate after a bank step", MainComp::jobReceiveAll, 2, 16, 2, 15, false },
+        { "a later bank of receive all", MainComp::jobReceiveAll, 2, 0, 9, 5, false },
+        { "a bank not received", MainComp::jobReceiveBank, 4, 0, 9, 6, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto edited = record (99, "Unsaved");
+        setEditBuffer (edited);
+        device().currentBank = 1;
+        device().currentProgram = 2;
+        synth->dropReplies = 1000; // every reply comes from the test
+        main().startTransfer (c.job, c.bank);
+        settle();
+
+        for (int i = 0; i < c.answered; ++i)
+        {
+            synth->sendProgramDump (c.bank + i / 16, i % 16);
+            settle();
+        }
+
+        const int requests = synth->requestCount();
+        synth->sendProgramDump (c.strayBank, c.straySlot);
+        settle();
+
+        EXPECT_EQ (stored (c.strayBank, c.straySlot), synth->program (c.strayBank, c.straySlot));
+        EXPECT_EQ (editBuffer(), c.single ? synth->program (c.strayBank, c.straySlot) : edited);
+        EXPECT_EQ (device().currentBank.load(), c.single ? c.strayBank : 1);
+        EXPECT_EQ (device().currentProgram.load(), c.single ? c.straySlot : 2);
+        EXPECT_EQ (synth->requestCount(), requests);
+        EXPECT_TRUE (device().isReceivingBanks());
+        ASSERT_NE (main().getProgressBar(), nullptr);
+
+        main().endTransfer();
+        synth->dropReplies = 0;
+        gui::deliverPendingMessages();
+    }
+}
+
+// A reply that has not come after a few seconds is asked for once more; when that one does not
+// come either, the receive stops with a notice naming the program. Time is the rig's clock.
+TEST_F (Transfers, AMissingReplyIsAskedForOnceMoreThenTheReceiveStops)
+{
+    openBankView();
+    struct Case { const char* name; int drop, answered, wrongProgram; juce::String notice; };
+    const Case cases[] = {
+        { "answered when asked again", 1, 0, -1, {} },
+        { "never answered", 1000, 6, -1,
+          "USER 5: 7 did not arrive, also when asked for again: the receive of USER 5 stopped after 6 of 16 programs." },
+        { "answered with another number", 0, 0, 9,
+          "USER 5: 1 did not arrive, also when asked for again: the receive of USER 5 stopped after 0 of 16 programs." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto edited = record (98, "Unsaved");
+        setEditBuffer (edited);
+        synth->dropReplies = c.drop;
+        synth->programByteOverride = c.wrongProgram;
+        main().startTransfer (MainComp::jobReceiveBank, 4);
+        settle();
+        for (int p = 0; p < c.answered; ++p)
+        {
+            synth->sendProgramDump (4, p);
+            settle();
+        }
+
+        auto& timer = main().getTransferTimer();
+        EXPECT_TRUE (timer.isTimerRunning());
+        const int requests = synth->requestCount();
+        rig.clock->advance (MidiCntrState::replyTimeoutMs - 1);
+        gui::tick (timer);
+        settle();
+        EXPECT_EQ (synth->requestCount(), requests);
+        rig.clock->advance (1);
+        gui::tick (timer);
+        settle();
+        EXPECT_EQ (synth->requestCount(), requests + (c.notice.isEmpty() ? 16 : 1)); // asked again
+
+        if (c.notice.isEmpty())
+        {
+            for (int i = 0; i < 200 && main().getProgressBar() != nullptr; ++i)
+                settle();
+            EXPECT_EQ (main().getProgressBar(), nullptr);
+            EXPECT_EQ (main().getMessageBox(), nullptr);
+            for (int p = 0; p < 16; ++p)
+                EXPECT_EQ (stored (4, p), synth->program (4, p)) << p;
+        }
+        else
+        {
+            ASSERT_NE (main().getProgressBar(), nullptr);
+            EXPECT_EQ (main().getProgressBar()->label->getText(), c.answered > 0 ? "USER 5: " + juce::String (c.answered) : "-");
+            rig.clock->advance (MidiCntrState::replyTimeoutMs);
+            gui::tick (timer);
+            settle();
+            EXPECT_EQ (main().getProgressBar(), nullptr);
+            EXPECT_FALSE (main().isTransferRunning());
+            EXPECT_FALSE (device().isReceivingBanks());
+            EXPECT_FALSE (timer.isTimerRunning());
+            EXPECT_EQ (synth->requestCount(), requests + 1);
+            ASSERT_NE (main().getMessageBox(), nullptr);
+            EXPECT_EQ (main().getMessageBox()->textLabel->getText(), c.notice);
+            main().messageClosed (0, 0);
+        }
+
+        EXPECT_EQ (editBuffer(), edited);
+        synth->dropReplies = 0;
+        synth->programByteOverride = -1;
+        gui::deliverPendingMessages();
+    }
+}
+
+// A transfer that closing the editor stopped is told by the next editor, once.
+TEST_F (Transfers, ClosingTheEditorMidTransferIsToldWhenItReopens)
+{
+    openBankView();
+    const auto receive = [this] (int job, int bank, int answered)
+    {
+        synth->dropReplies = 1000;
+        main().startTransfer (job, bank);
+        settle();
+        for (int i = 0; i < answered; ++i)
+        {
+            synth->sendProgramDump (bank + i / 16, i % 16);
+            settle();
+        }
+    };
+
+    struct Case { const char* name; std::function<void()> run; juce::String notice; };
+    const Case cases[] = {
+        { "receive", [&] { receive (MainComp::jobReceiveBank, 4, 6); },
+          "The editor was closed during a transfer: the receive of USER 5 stopped after 6 of 16 programs." },
+        { "receive all", [&] { receive (MainComp::jobReceiveAll, 0, 18); },
+          "The editor was closed during a transfer: the receive of all banks stopped at USER 2 after 2 of its 16 programs." },
+        { "transmit", [&]
+          {
+              main().startTransfer (MainComp::jobTransmitBank, 5);
+              for (int i = 0; i < 5; ++i)
+                  gui::tick (main().getTransferTimer());
+          },
+          "The editor was closed during a transfer: the transmit to USER 6 stopped after 5 of 16 programs." },
+        { "transmit of the factory banks", [&]
+          {
+              main().startTransfer (MainComp::jobTransmitFactory, 0);
+              for (int i = 0; i < 19; ++i)
+                  gui::tick (main().getTransferTimer());
+          },
+          "The editor was closed during a transfer: the transmit of the factory banks stopped at FACTORY 2 after 3 of its 16 programs." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.run();
+        ASSERT_TRUE (main().isTransferRunning());
+        editor.reset();
+        gui::deliverPendingMessages();
+        synth->dropReplies = 0;
+        openEditor();
+
+        ASSERT_NE (main().getMessageBox(), nullptr);
+        EXPECT_EQ (main().getMessageBox()->textLabel->getText(), c.notice);
+        EXPECT_FALSE (main().isTransferRunning());
+
+        editor.reset();
+        gui::deliverPendingMessages();
+        openEditor();
+        EXPECT_EQ (main().getMessageBox(), nullptr);
+        openBankView();
+    }
+}
+
+// A port that leaves the system's device list refuses a transfer's start, or stops it at its
+// next timer step, with a notice naming the port.
+TEST_F (Transfers, ATransferStopsWhenItsPortGoes)
+{
+    openBankView();
+    const juce::String output = devtest::rigOutput, input = devtest::rigInput;
+    const auto unplug = [this] (const juce::String& id) { id == devtest::rigOutput ? rig.ports->removeOutput (id) : rig.ports->removeInput (id); };
+
+    struct Case { const char* name; juce::String port; int job, stepsBefore; juce::String notice; };
+    const Case cases[] = {
+        { "output before a transmit", output, MainComp::jobTransmitBank, -1, "The MIDI output TAKE 5 OUT is gone: nothing was sent." },
+        { "output before a receive", output, MainComp::jobReceiveBank, -1, "The MIDI output TAKE 5 OUT is gone: nothing was asked for." },
+        { "input before a receive", input, MainComp::jobReceiveBank, -1, "The MIDI input TAKE 5 IN is gone: nothing was asked for." },
+        { "output during a transmit", output, MainComp::jobTransmitBank, 3,
+          "The MIDI output TAKE 5 OUT is gone: the transmit to USER 6 stopped after 3 of 16 programs." },
+        { "input during a receive", input, MainComp::jobReceiveBank, 2,
+          "The MIDI input TAKE 5 IN is gone: the receive of USER 6 stopped after 2 of 16 programs." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const bool receive = c.job == MainComp::jobReceiveBank;
+        synth->dropReplies = 1000;
+        rig.ports->clearOutputLog (devtest::rigOutput);
+        const int requests = synth->requestCount();
+
+        if (c.stepsBefore < 0)
+        {
+            unplug (c.port);
+            main().startTransfer (c.job, 5);
+            settle();
+            EXPECT_EQ (main().getProgressBar(), nullptr);
+            EXPECT_TRUE (rig.ports->sentMessages (devtest::rigOutput).empty());
+            EXPECT_EQ (synth->requestCount(), requests);
+        }
+        else
+        {
+            main().startTransfer (c.job, 5);
+            settle();
+            auto& timer = main().getTransferTimer();
+            for (int i = 0; i < c.stepsBefore; ++i)
+            {
+                if (receive)
+                    synth->sendProgramDump (5, i);
+                else
+                    gui::tick (timer);
+                settle();
+            }
+            ASSERT_NE (main().getProgressBar(), nullptr);
+
+            unplug (c.port);
+            rig.clock->advance (MainComp::portCheckMs);
+            gui::tick (timer);
+            settle();
+            EXPECT_EQ (main().getProgressBar(), nullptr);
+            EXPECT_FALSE (timer.isTimerRunning());
+            EXPECT_FALSE (device().isReceivingBanks());
+        }
+
+        EXPECT_FALSE (main().isTransferRunning());
+        ASSERT_NE (main().getMessageBox(), nullptr);
+        EXPECT_EQ (main().getMessageBox()->textLabel->getText(), c.notice);
+        main().messageClosed (0, 0);
+        rig.ports->addOutput (devtest::rigOutput, devtest::rigOutput);
+        rig.ports->addInput (devtest::rigInput, devtest::rigInput);
+        synth->dropReplies = 0;
         gui::deliverPendingMessages();
     }
 }
@@ -1358,5 +1613,42 @@ TEST_F (TransfersThreads, AnOldReplyAfterTheEditorReopensLeavesTheEditBuffer)
     EXPECT_EQ (editBuffer(), edited);
     EXPECT_EQ (stored (5, 0), synth->program (5, 0));
     EXPECT_EQ (main().getProgressBar(), nullptr);
+}
+
+// The reply that is asked for again arrives late, on the synthesizer's thread, while the timer
+// step asks again: however they meet, the bank arrives once, nothing stays open and the edit
+// buffer keeps its edits.
+TEST_F (TransfersThreads, AskingAgainWhileTheLateReplyArrivesReceivesTheBankOnce)
+{
+    openBankView();
+    const auto edited = record (97, "Unsaved");
+    setEditBuffer (edited);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        synth->dropReplies = 1;
+        const int requests = synth->requestCount();
+        main().startTransfer (MainComp::jobReceiveBank, 6);
+        settle();
+        rig.clock->advance (MidiCntrState::replyTimeoutMs);
+
+        synth->sendProgramDump (6, 0);         // the late reply...
+        gui::tick (main().getTransferTimer()); // ...against the step that asks again
+        for (int i = 0; i < 200 && main().getProgressBar() != nullptr; ++i)
+            settle();
+
+        ASSERT_EQ (main().getProgressBar(), nullptr);
+        EXPECT_EQ (main().getMessageBox(), nullptr);
+        EXPECT_FALSE (device().isReceivingBanks());
+        const int asked = synth->requestCount() - requests;
+        EXPECT_TRUE (asked == 16 || asked == 17) << asked;
+        for (int p = 0; p < 16; ++p)
+        {
+            EXPECT_EQ (device().openProgramRequests (6, p), 0) << p;
+            EXPECT_EQ (stored (6, p), synth->program (6, p)) << p;
+        }
+        EXPECT_EQ (editBuffer(), edited);
+    }
 }
 }
