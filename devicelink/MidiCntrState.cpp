@@ -59,7 +59,7 @@ void MidiCntrState::initialise()
     for (int b = 0; b < deviceBankCount; ++b)
         banks.add (new Bank_Program (formatBankName (b, true, false), programsPerBank));
 
-    parseBankData (readBankDataFile());
+    loadBankDataFile();
 
     programBank = std::make_unique<Bank_Program> ("Program Bank", programBankSize);
     sequence.deviceLink = this;
