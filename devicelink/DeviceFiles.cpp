@@ -69,7 +69,7 @@ juce::String takeSetAsideNotice()
             notes.deleteFile();
     }
 
-    juce::StringArray parts;
+    juce::StringArray names, copies;
 
     for (const auto& line : lines)
     {
@@ -77,10 +77,17 @@ juce::String takeSetAsideNotice()
         const auto copy = line.fromFirstOccurrenceOf ("\t", false, false);
 
         if (name.isNotEmpty() && copy.isNotEmpty())
-            parts.add (name + " was damaged: kept as " + copy + ".");
+        {
+            names.add (name);
+            copies.add (copy);
+        }
     }
 
-    return parts.joinIntoString (" ");
+    // The notice has one line.
+    if (copies.size() == 1)
+        return names[0] + " was damaged: kept as " + copies[0] + ".";
+
+    return copies.isEmpty() ? juce::String() : "Damaged files kept as " + copies.joinIntoString (", ") + ".";
 }
 
 juce::MemoryBlock stringToBytes (const juce::String& text)

@@ -73,7 +73,8 @@ TEST (DeviceStartUp, FreshFolderWritesDefaultsOpensNothingAndSendsNothing)
 
     rig.stop();
     EXPECT_EQ (readFile (rig.settings.file ("TAKE5_plugst.dat"))[6], 1);
-    EXPECT_EQ (rig.settings.file ("TAKE5_data.dat").getSize(), 2097178);
+    // The banks are the factory banks still: nothing to write.
+    EXPECT_FALSE (rig.settings.file ("TAKE5_data.dat").exists());
 }
 
 TEST (DeviceStartUp, ChannelOutsideOneToSixteenBecomesOne)
@@ -101,6 +102,7 @@ TEST (DeviceShutDown, ClosesInputBeforeSavingAndOutputAfter)
     ASSERT_TRUE (d.ports->inputOpen.load());
     ASSERT_TRUE (d.ports->outputOpen.load());
     d.setSettingsByte (6, 9); // only the shut-down save writes this
+    d.storeReceivedProgram (true, 1, 1, juce::MemoryBlock (4096, true)); // and this
 
     const auto bankFile = rig.settings.file ("TAKE5_data.dat");
     const auto settingsFile = rig.settings.file ("TAKE5_plugst.dat");

@@ -191,7 +191,7 @@ TEST_F (SharedFiles, OnlyChangesAreWrittenOverTheFileOnDisk)
 }
 
 //==============================================================================
-// The first editor that opens, in whichever instance, names the copy of a damaged file; the
+// The first editor that opens, in whichever instance, names the copies of damaged files; the
 // next one says nothing more.
 TEST_F (SharedFiles, FirstEditorNamesTheCopyOfADamagedFile)
 {
@@ -199,6 +199,7 @@ TEST_F (SharedFiles, FirstEditorNamesTheCopyOfADamagedFile)
     auto damaged = sharedBankImage();
     damaged.resize (bankFileSize - 2048);
     writeFile (folder.file ("TAKE5_data.dat"), damaged);
+    writeFile (folder.file ("TAKE5_plugst.dat"), Bytes (399, 0x07));
 
     auto ports = std::make_shared<InMemoryMidiPorts>();
     auto clock = std::make_shared<SteppedMillisecondClock> (5000.0);
@@ -210,7 +211,7 @@ TEST_F (SharedFiles, FirstEditorNamesTheCopyOfADamagedFile)
         MainComp main (processor);
         auto* box = main.getMessageBox();
         ASSERT_NE (box, nullptr);
-        EXPECT_EQ (box->textLabel->getText(), "TAKE5_data.dat was damaged: kept as TAKE5_data-1.dat.");
+        EXPECT_EQ (box->textLabel->getText(), "Damaged files kept as TAKE5_plugst-1.dat, TAKE5_data-1.dat.");
     }
 
     EXPECT_EQ (readFile (folder.file ("TAKE5_data-1.dat")), damaged);
