@@ -67,6 +67,10 @@ void MidiCntrState::initialise()
     programBank->initBank (true);
 
     startPorts();
+
+    // What start-up made of the settings (a channel in range, the latency bytes) is no change
+    // of this instance's: written, it would undo another instance's choice saved meanwhile.
+    acceptLoadedSettings();
 }
 
 void MidiCntrState::readSettingsFile()

@@ -358,6 +358,7 @@ public:
 private:
     void initialise();
     bool saveSettingsFile();
+    void acceptLoadedSettings() { settingsAsSaved = settings.toMemoryBlock(); }
 
     // What the files held for this instance at its load or its last write: a save compares the
     // settings and banks with these to find what this instance changed. Message thread.

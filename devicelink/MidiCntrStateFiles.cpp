@@ -86,6 +86,7 @@ bool MidiCntrState::loadSaveSettingsFile (int mode)
     }
 
     setDefaultSettings();
+    settings.setByte (6, 1); // the channel start-up would take anyway
     settingsAsSaved = settings.toMemoryBlock();
 
     // Kept whole beside it, and the defaults take its place.

@@ -44,7 +44,7 @@ TEST (DeviceStartUp, FreshFolderWritesDefaultsOpensNothingAndSendsNothing)
     EXPECT_EQ (hex ({ settings.begin() + 28, settings.begin() + 32 }), "00 00 03 E8");
     EXPECT_EQ (hex ({ settings.begin() + 60, settings.begin() + 64 }), "00 00 00 01");
     EXPECT_EQ (settings[222], 100);
-    EXPECT_EQ (settings[6], 0); // the corrected channel reaches the file at the next save
+    EXPECT_EQ (settings[6], 1); // the defaults with the channel start-up takes
     EXPECT_EQ (d.midiChannel.load(), 1);
     EXPECT_EQ (d.getSettingsByte (6), 1);
 
