@@ -67,10 +67,6 @@ void MidiCntrState::initialise()
     programBank->initBank (true);
 
     startPorts();
-
-    // What start-up made of the settings (a channel in range, the latency bytes) is no change
-    // of this instance's: written, it would undo another instance's choice saved meanwhile.
-    acceptLoadedSettings();
 }
 
 void MidiCntrState::readSettingsFile()
@@ -88,6 +84,11 @@ void MidiCntrState::readSettingsFile()
         midiChannel = 1;
         settings.setByte (6, 1);
     }
+
+    // A channel put in range is no change of this instance's: written, it would undo another
+    // instance's choice saved meanwhile. (The latency restore's bytes are written: the delays
+    // in the file need its marker.)
+    acceptLoadedSettings();
 }
 
 //==============================================================================

@@ -190,8 +190,8 @@ TEST_F (SharedFiles, OnlyChangesAreWrittenOverTheFileOnDisk)
     EXPECT_EQ (recordAt (banks, 9, 1), recordAt (sharedBankImage(), 9, 1));
 }
 
-// Two instances start on the same settings; what start-up corrects (a channel 0 becomes 1, the
-// latency bytes are filled in) is no change, so closing the second keeps what the first chose.
+// Two instances start on the same settings; a channel that start-up corrects (0 becomes 1) is no
+// change, so closing the second keeps the channel the first chose.
 TEST_F (SharedFiles, StartUpCorrectionsAreNotWrittenOverAnotherInstancesChoice)
 {
     for (const bool fresh : { true, false })
@@ -206,13 +206,11 @@ TEST_F (SharedFiles, StartUpCorrectionsAreNotWrittenOverAnotherInstancesChoice)
         ASSERT_EQ (second->midiChannel.load(), 1);
 
         first.setSettingsByte (6, 7);
-        first.setSettingsInt (196, 401);
         ASSERT_TRUE (first.loadSaveSettingsFile (1));
         second.reset();
 
         const auto saved = readFile (rig.settings.file ("TAKE5_plugst.dat"));
         EXPECT_EQ (saved[6], 7) << (fresh ? "fresh" : "channel 0");
-        EXPECT_EQ (saved[199], 401 & 0xFF) << (fresh ? "fresh" : "channel 0");
     }
 }
 
