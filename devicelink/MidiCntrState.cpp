@@ -59,7 +59,7 @@ void MidiCntrState::initialise()
     for (int b = 0; b < deviceBankCount; ++b)
         banks.add (new Bank_Program (formatBankName (b, true, false), programsPerBank));
 
-    parseBankData (readBankDataFile());
+    loadBankDataFile();
 
     programBank = std::make_unique<Bank_Program> ("Program Bank", programBankSize);
     sequence.deviceLink = this;
@@ -84,6 +84,11 @@ void MidiCntrState::readSettingsFile()
         midiChannel = 1;
         settings.setByte (6, 1);
     }
+
+    // A channel put in range is no change of this instance's: written, it would undo another
+    // instance's choice saved meanwhile. (The latency restore's bytes are written: the delays
+    // in the file need its marker.)
+    acceptLoadedSettings();
 }
 
 //==============================================================================

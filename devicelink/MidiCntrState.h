@@ -117,8 +117,10 @@ public:
 
     // Settings
     void setDefaultSettings();
-    // 0 load, 1 save. False when the file had to be written and could not be: the settings stay
-    // in memory and the next save writes them.
+    // 0 load, 1 save. The save writes the bytes changed since the load or the last save over the
+    // file as it is on disk (nothing when none changed), under the device-files lock. A damaged
+    // file is set aside before it is replaced. False when the file had to be written and could
+    // not be: the settings stay in memory and the next save writes them.
     bool loadSaveSettingsFile (int mode);
     void readSettingsFile(); // load mode, then a channel outside 1-16 becomes 1
     int getSettingsByte (int offset) const noexcept { return settings.getByte (offset); }
@@ -139,7 +141,11 @@ public:
     juce::MemoryBlock readBankDataFile() const;
     void parseBankData (const juce::MemoryBlock& image);
     juce::MemoryBlock buildBankDataImage() const;
-    bool writeBankDataFile() const;
+    // Start-up: reads the file under the device-files lock, sets a damaged one aside, fills the banks.
+    void loadBankDataFile();
+    // Writes the slots changed since the load or the last write over the file as it is on disk
+    // (nothing when none changed), as the settings save does.
+    bool writeBankDataFile();
 
     // Ports (message thread)
     void startPorts();
@@ -369,6 +375,12 @@ public:
 
 private:
     void initialise();
+    bool saveSettingsFile();
+    void acceptLoadedSettings() { settingsAsSaved = settings.toMemoryBlock(); }
+
+    // What the files held for this instance at its load or its last write: a save compares the
+    // settings and banks with these to find what this instance changed. Message thread.
+    juce::MemoryBlock settingsAsSaved, bankDataAsSaved;
 
     std::shared_ptr<MidiPortSystem> portSystem;
     std::shared_ptr<MillisecondClock> clock;

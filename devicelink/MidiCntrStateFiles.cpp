@@ -31,51 +31,111 @@ void MidiCntrState::setDefaultSettings()
     settings.setByte (222, 100);
 }
 
+namespace
+{
+enum class OnDisk { whole, missing, damaged, notRegular };
+
+// The settings as they are on disk: at least a whole record, or why not. Larger than any file
+// we write: its settings are still the first bytes.
+OnDisk readSettingsOnDisk (const juce::File& file, juce::MemoryBlock& content)
+{
+    content.reset();
+    FileReadResult why;
+    auto in = openRegularFile (file, &why);
+
+    if (in == nullptr)
+        return why == FileReadResult::missing ? OnDisk::missing
+             : why == FileReadResult::notRegular ? OnDisk::notRegular : OnDisk::damaged;
+
+    in->readIntoMemoryBlock (content, (ssize_t) DeviceFileLimits::settingsFile);
+
+    if ((juce::int64) content.getSize() > DeviceFileLimits::settingsFile)
+        content.setSize ((size_t) DeviceFileLimits::settingsFile);
+
+    if (content.getSize() >= (size_t) SettingsBlock::standardSize)
+        return OnDisk::whole;
+
+    // An empty file holds nothing to keep.
+    return content.isEmpty() && in->getTotalLength() == 0 ? OnDisk::missing : OnDisk::damaged;
+}
+}
+
 bool MidiCntrState::loadSaveSettingsFile (int mode)
 {
     const auto file = getSettingsFile();
 
-    if (! file.existsAsFile())
-    {
-        if (mode == 0)
-            setDefaultSettings();
-
-        return writeWholeFile (file, settings.toMemoryBlock());
-    }
-
     if (mode != 0)
-        return writeWholeFile (file, settings.toMemoryBlock());
+        return saveSettingsFile();
 
+    const FileLock lock (getDeviceFilesLockFile());
     // A write killed before its rename left its temporary behind.
     removeStaleTemporaries (file);
 
-    auto content = readWholeFile (file, DeviceFileLimits::settingsFile);
+    juce::MemoryBlock content;
+    auto found = readSettingsOnDisk (file, content);
 
-    if (content.isEmpty() && file.getSize() > DeviceFileLimits::settingsFile)
-    {
-        // Larger than any settings file we write: its settings are still the first bytes.
-        juce::FileInputStream in (file);
-
-        if (in.openedOk())
-            in.readIntoMemoryBlock (content, (ssize_t) DeviceFileLimits::settingsFile);
-
-        if ((juce::int64) content.getSize() > DeviceFileLimits::settingsFile)
-            content.setSize ((size_t) DeviceFileLimits::settingsFile);
-    }
-
-    if (content.getSize() >= (size_t) SettingsBlock::standardSize)
+    if (found == OnDisk::whole)
     {
         settings.assign (content.getData(), content.getSize());
+        settingsAsSaved = content;
 
         if ((int8_t) settings.getByte (222) < 20)
             settings.setByte (222, 100);
+
+        return true;
+    }
+
+    setDefaultSettings();
+    settings.setByte (6, 1); // the channel start-up would take anyway
+    settingsAsSaved = settings.toMemoryBlock();
+
+    // Kept whole beside it, and the defaults take its place.
+    if (found == OnDisk::damaged && setDamagedFileAside (file) != juce::File())
+        found = OnDisk::missing;
+
+    return found == OnDisk::missing && writeWholeFile (file, settingsAsSaved);
+}
+
+bool MidiCntrState::saveSettingsFile()
+{
+    const auto file = getSettingsFile();
+    const auto current = settings.toMemoryBlock();
+
+    // Only the bytes this instance changed are written: another instance may have saved its own.
+    if (current == settingsAsSaved && file.exists())
+        return true;
+
+    const FileLock lock (getDeviceFilesLockFile());
+    removeStaleTemporaries (file);
+
+    juce::MemoryBlock merged;
+    const auto found = readSettingsOnDisk (file, merged);
+
+    if (found == OnDisk::notRegular || (found == OnDisk::damaged && setDamagedFileAside (file) == juce::File()))
+        return false;
+
+    if (found == OnDisk::whole)
+    {
+        if (merged.getSize() < current.getSize())
+            merged.append (static_cast<const char*> (current.getData()) + merged.getSize(), current.getSize() - merged.getSize());
+
+        auto* out = static_cast<char*> (merged.getData());
+        auto* now = static_cast<const char*> (current.getData());
+        auto* before = static_cast<const char*> (settingsAsSaved.getData());
+
+        for (size_t i = 0; i < current.getSize(); ++i)
+            if (i >= settingsAsSaved.getSize() || now[i] != before[i])
+                out[i] = now[i];
     }
     else
     {
-        // Short or foreign: the defaults, and the file stays as it is until the next save.
-        setDefaultSettings();
+        merged = current;
     }
 
+    if (! writeWholeFile (file, merged))
+        return false;
+
+    settingsAsSaved = current;
     return true;
 }
 
@@ -122,6 +182,53 @@ int MidiCntrState::getEditorHeight() const noexcept
 juce::MemoryBlock MidiCntrState::readBankDataFile() const
 {
     return readWholeFile (getBankDataFile(), bankDataReadLimit);
+}
+
+namespace
+{
+bool isBankDataSize (juce::int64 size) { return size / ProgramRecord::size == bankDataRecords; }
+
+// The bank-data file as it is on disk, a whole image when it is one.
+OnDisk readBankDataOnDisk (const juce::File& file, juce::MemoryBlock& content)
+{
+    FileReadResult why;
+    content = readFileUpTo (file, bankDataReadLimit, &why);
+
+    switch (why)
+    {
+        case FileReadResult::ok:         break;
+        case FileReadResult::missing:    return OnDisk::missing;
+        case FileReadResult::notRegular: return OnDisk::notRegular;
+        case FileReadResult::tooLarge:
+        case FileReadResult::unreadable:
+        default:                         return OnDisk::damaged;
+    }
+
+    if (content.isEmpty())
+        return OnDisk::missing;
+
+    return isBankDataSize ((juce::int64) content.getSize()) ? OnDisk::whole : OnDisk::damaged;
+}
+}
+
+void MidiCntrState::loadBankDataFile()
+{
+    const auto file = getBankDataFile();
+    juce::MemoryBlock image;
+    {
+        const FileLock lock (getDeviceFilesLockFile());
+        removeStaleTemporaries (file);
+
+        // A damaged file is kept whole beside it; the banks start from the factory banks.
+        if (readBankDataOnDisk (file, image) == OnDisk::damaged)
+        {
+            setDamagedFileAside (file);
+            image.reset();
+        }
+    }
+
+    parseBankData (image);
+    bankDataAsSaved = buildBankDataImage();
 }
 
 void MidiCntrState::parseBankData (const juce::MemoryBlock& image)
@@ -183,7 +290,48 @@ juce::MemoryBlock MidiCntrState::buildBankDataImage() const
     return image;
 }
 
-bool MidiCntrState::writeBankDataFile() const
+bool MidiCntrState::writeBankDataFile()
 {
-    return writeWholeFile (getBankDataFile(), buildBankDataImage());
+    const auto file = getBankDataFile();
+    const auto image = buildBankDataImage();
+    const auto slotAt = [] (const juce::MemoryBlock& b, int r) { return static_cast<const char*> (b.getData()) + markerLength + (size_t) r * ProgramRecord::size; };
+
+    // Only the slots this instance changed are written: another instance may have saved its own.
+    juce::Array<int> changed;
+
+    for (int r = 0; r < bankDataRecords; ++r)
+        if (bankDataAsSaved.getSize() != image.getSize() || std::memcmp (slotAt (image, r), slotAt (bankDataAsSaved, r), ProgramRecord::size) != 0)
+            changed.add (r);
+
+    if (changed.isEmpty())
+        return true;
+
+    const FileLock lock (getDeviceFilesLockFile());
+    removeStaleTemporaries (file);
+
+    juce::MemoryBlock disk;
+    const auto found = readBankDataOnDisk (file, disk);
+
+    if (found == OnDisk::notRegular || (found == OnDisk::damaged && setDamagedFileAside (file) == juce::File()))
+        return false;
+
+    auto merged = image;
+
+    if (found == OnDisk::whole)
+    {
+        // The other slots as they are on disk; a file a few bytes short reads its tail as zeros.
+        auto* out = static_cast<char*> (merged.getData()) + markerLength;
+        const auto records = juce::jmin (disk.getSize() - (size_t) markerLength, (size_t) bankDataRecords * ProgramRecord::size);
+        std::memset (out, 0, (size_t) bankDataRecords * ProgramRecord::size);
+        std::memcpy (out, static_cast<const char*> (disk.getData()) + markerLength, records);
+
+        for (int r : changed)
+            std::memcpy (const_cast<char*> (slotAt (merged, r)), slotAt (image, r), ProgramRecord::size);
+    }
+
+    if (! writeWholeFile (file, merged))
+        return false;
+
+    bankDataAsSaved = image;
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "MIDI_Setup.h"
 #include "PluginEditor.h"
 #include "core/PluginProcessor.h"
+#include "devicelink/DeviceFiles.h"
 #include "panel/BringToFront.h"
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
@@ -96,6 +97,12 @@ void MainComp::startUp()
         showMessage (std::exchange (device.stoppedTransferNotice, {}));
 
     device.requestGlobalParameters();
+
+    // A damaged settings or bank-data file was set aside, by this instance or another one.
+    const auto setAside = takeSetAsideNotice();
+
+    if (setAside.isNotEmpty())
+        showMessage (setAside);
 }
 
 void MainComp::createEditorPanel()

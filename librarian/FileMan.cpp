@@ -159,12 +159,12 @@ juce::MemoryBlock FileMan::readFile (const juce::File& file, juce::int64 maxByte
         return {};
     }
 
-    bool tooLarge = false;
-    auto bytes = readFileUpTo (file, maxBytes, &tooLarge);
+    FileReadResult result;
+    auto bytes = readFileUpTo (file, maxBytes, &result);
 
-    if (tooLarge)
+    if (result == FileReadResult::tooLarge)
         report (FileRefusal::tooLarge);
-    else if (bytes.isEmpty() && file.getSize() > 0)
+    else if (result != FileReadResult::ok)
         report (FileRefusal::unreadable);
 
     return bytes;

@@ -450,10 +450,13 @@ FileRefusal LibraryStore::importLibraryFile (const juce::File& file)
     if (size > maxLibraryFileBytes)
         return FileRefusal::tooLarge;
 
-    juce::FileInputStream in (file);
+    // Never a FIFO or a device: those would block or never end.
+    const auto stream = openRegularFile (file);
 
-    if (! in.openedOk())
+    if (stream == nullptr)
         return FileRefusal::unreadable;
+
+    auto& in = *stream;
 
     char head[markerSize] {};
     const bool marked = size >= markerSize && readFully (in, head, markerSize)
@@ -763,11 +766,14 @@ FileRefusal LibraryStore::loadDefaultLibrary()
         if (size > maxLibraryFileBytes)
             return FileRefusal::tooLarge;
 
-        juce::FileInputStream in (file);
+        // Never a FIFO or a device: those would block, holding the lock.
+        const auto stream = openRegularFile (file);
         char head[markerSize] {};
 
-        if (! in.openedOk())
+        if (stream == nullptr)
             return FileRefusal::unreadable;
+
+        auto& in = *stream;
 
         if (size < markerSize || ! readFully (in, head, markerSize) || std::memcmp (head, headMarker, markerSize) != 0)
             return FileRefusal::foreign;

@@ -162,34 +162,169 @@ bool replaceFileAtomically (const juce::File& target, const std::function<bool (
     return false;
 }
 
-juce::MemoryBlock readFileUpTo (const juce::File& file, juce::int64 maxBytes, bool* tooLarge)
+#if MORVIK_FILE_LOCKS
+namespace
 {
-    juce::MemoryBlock block;
+// A stream over a descriptor that openRegularFile checked: what is read is what was checked.
+class RegularFileStream : public juce::InputStream
+{
+public:
+    RegularFileStream (int descriptor, juce::int64 length) : fd (descriptor), total (length) {}
+    ~RegularFileStream() override { ::close (fd); }
 
-    if (tooLarge != nullptr)
-        *tooLarge = false;
+    juce::int64 getTotalLength() override { return total; }
+    bool isExhausted() override { return failed || position >= total; }
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (::lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
+            return false;
+
+        position = newPosition;
+        return true;
+    }
+
+    int read (void* dest, int bytes) override
+    {
+        int done = 0;
+
+        while (done < bytes && ! failed)
+        {
+            const auto n = ::read (fd, static_cast<char*> (dest) + done, (size_t) (bytes - done));
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+            {
+                failed = n < 0;
+                break;
+            }
+
+            done += (int) n;
+        }
+
+        position += done;
+        return done;
+    }
+
+    bool hasFailed() const noexcept { return failed; }
+
+private:
+    int fd;
+    juce::int64 total, position = 0;
+    bool failed = false;
+};
+}
+#endif
+
+std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, FileReadResult* why)
+{
+    auto report = [why] (FileReadResult r) { if (why != nullptr) *why = r; };
+
+    if (file.getFullPathName().isEmpty())
+    {
+        report (FileReadResult::missing);
+        return {};
+    }
+
+   #if MORVIK_FILE_LOCKS
+    // Non-blocking, so a FIFO with no writer cannot hold the open; the type is then checked on
+    // what was opened.
+    int fd;
+
+    do
+        fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+
+    if (fd < 0)
+    {
+        report (errno == ENOENT || errno == ENOTDIR ? FileReadResult::missing
+                : errno == EISDIR || errno == ENXIO ? FileReadResult::notRegular
+                                                    : FileReadResult::unreadable);
+        return {};
+    }
+
+    struct stat info;
+
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        ::close (fd);
+        report (FileReadResult::notRegular);
+        return {};
+    }
+
+    ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
+    report (FileReadResult::ok);
+    return std::make_unique<RegularFileStream> (fd, (juce::int64) info.st_size);
+   #else
+    if (! file.exists())
+    {
+        report (FileReadResult::missing);
+        return {};
+    }
 
     if (! file.existsAsFile())
+    {
+        report (FileReadResult::notRegular);
+        return {};
+    }
+
+    auto in = std::make_unique<juce::FileInputStream> (file);
+
+    if (! in->openedOk())
+    {
+        report (FileReadResult::unreadable);
+        return {};
+    }
+
+    report (FileReadResult::ok);
+    return in;
+   #endif
+}
+
+juce::MemoryBlock readFileUpTo (const juce::File& file, juce::int64 maxBytes, FileReadResult* why)
+{
+    auto report = [why] (FileReadResult r) { if (why != nullptr) *why = r; };
+    juce::MemoryBlock block;
+    FileReadResult opened;
+    auto in = openRegularFile (file, &opened);
+    report (opened);
+
+    if (in == nullptr)
         return block;
 
-    if (file.getSize() > maxBytes)
+    if (in->getTotalLength() > maxBytes)
     {
-        if (tooLarge != nullptr)
-            *tooLarge = true;
-
+        report (FileReadResult::tooLarge);
         return block;
     }
 
-    juce::FileInputStream in (file);
+    // The file may grow between the size check and the read: never take more than the limit.
+    in->readIntoMemoryBlock (block, (ssize_t) maxBytes);
 
-    if (! in.openedOk())
-        return block;
-
-    // The file may change between the size check and the read: never take more than the limit.
-    in.readIntoMemoryBlock (block, (ssize_t) maxBytes);
+   #if MORVIK_FILE_LOCKS
+    if (static_cast<RegularFileStream*> (in.get())->hasFailed())
+    {
+        report (FileReadResult::unreadable);
+        return {};
+    }
+   #endif
 
     if ((juce::int64) block.getSize() > maxBytes)
         block.setSize ((size_t) maxBytes);
+
+    return block;
+}
+
+juce::MemoryBlock readFileUpTo (const juce::File& file, juce::int64 maxBytes, bool* tooLarge)
+{
+    FileReadResult why;
+    auto block = readFileUpTo (file, maxBytes, &why);
+
+    if (tooLarge != nullptr)
+        *tooLarge = why == FileReadResult::tooLarge;
 
     return block;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <functional>
+#include <memory>
 #include <utility>
 
 // Writes the bytes to a temporary file in the target's folder (creating missing folders),
@@ -42,8 +43,24 @@ private:
     JUCE_DECLARE_NON_COPYABLE (FileLock)
 };
 
-// The whole file when it exists as a file of at most maxBytes; empty otherwise.
-// tooLarge, when given, tells a file that was skipped for its size.
+// Why a read of an outside file gave what it gave.
+enum class FileReadResult
+{
+    ok,
+    missing,    // nothing of that name
+    notRegular, // a folder, FIFO, device or socket: never opened in a way that could block
+    tooLarge,
+    unreadable  // no permission, or a read error
+};
+
+// Opens a regular file for reading (a symbolic link to one is followed). Whatever else stands
+// at the path is refused without blocking, and without a window between the check and the open.
+// Null when refused; why, when given, says what was found.
+std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, FileReadResult* why = nullptr);
+
+// The whole file when it is a regular file of at most maxBytes; empty otherwise.
+juce::MemoryBlock readFileUpTo (const juce::File& file, juce::int64 maxBytes, FileReadResult* why);
+// The same; tooLarge, when given, tells a file that was skipped for its size.
 juce::MemoryBlock readFileUpTo (const juce::File& file, juce::int64 maxBytes, bool* tooLarge = nullptr);
 
 // What tells one version of a file from the next: size, modification time as fine as the

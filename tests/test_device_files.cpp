@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace devtest;
 
@@ -72,12 +74,14 @@ TEST (DeviceSettingsFile, SizeDecidesBetweenFileAndDefaults)
         writeFile (file, content);
 
         auto& d = rig.start();
-        EXPECT_EQ (file.getSize(), (juce::int64) c.size) << "start-up leaves the file alone, size " << c.size;
+        // A whole file stays as it is; a short one was set aside and the defaults written.
+        EXPECT_EQ (file.getSize(), c.taken ? (juce::int64) c.size : 400) << "size " << c.size;
         EXPECT_EQ ((size_t) d.settings.getSize(), c.taken ? c.sizeAfterSave : 400u) << c.size;
         EXPECT_EQ (d.midiChannel.load(), c.taken ? 2 : 1) << c.size;
         EXPECT_EQ (d.getSettingsByte (222), c.taken ? 90 : 100) << c.size;
         EXPECT_EQ (d.getSettingsByte (399), c.taken ? 0x05 : 0) << c.size;
 
+        d.setSettingsByte (7, 1);
         d.loadSaveSettingsFile (1);
         const auto saved = readFile (file);
         EXPECT_EQ (saved.size(), c.sizeAfterSave) << c.size;
@@ -186,6 +190,8 @@ TEST (DeviceSettingsFile, FailedSavesAreToldAndTheNextSaveWritesThem)
           [&] { readOnly.reset(); } },
     };
 
+    int value = 41;
+
     for (const auto& c : cases)
     {
         c.block();
@@ -195,16 +201,98 @@ TEST (DeviceSettingsFile, FailedSavesAreToldAndTheNextSaveWritesThem)
             continue;
         }
 
-        d.setSettingsByte (7, 42);
+        // A change each time: a save with nothing changed has nothing to write.
+        d.setSettingsByte (7, ++value);
         EXPECT_FALSE (d.loadSaveSettingsFile (1)) << c.name;
         EXPECT_FALSE (d.loadSavePortsFile (1)) << c.name;
-        EXPECT_EQ (d.getSettingsByte (7), 42) << c.name;
+        EXPECT_EQ (d.getSettingsByte (7), value) << c.name;
 
         c.unblock();
         EXPECT_TRUE (d.loadSaveSettingsFile (1)) << c.name;
         EXPECT_TRUE (d.loadSavePortsFile (1)) << c.name;
-        EXPECT_EQ (readFile (settingsFile)[7], 42) << c.name;
+        EXPECT_EQ (readFile (settingsFile)[7], value) << c.name;
     }
+}
+
+// A damaged or unreadable file is kept whole beside it before anything replaces it; the settings
+// or banks start from the defaults, the next save writes a whole file and the notice names the copy.
+TEST (DeviceSettingsFile, DamagedFilesAreSetAsideBeforeTheyAreReplaced)
+{
+    const struct { const char* what; const char* name; size_t size; bool unreadable; int copyNumber; } cases[] = {
+        { "settings one byte short", "TAKE5_plugst.dat", 399, false, 1 },
+        { "settings unreadable", "TAKE5_plugst.dat", 400, true, 1 },
+        { "bank data half a program short", "TAKE5_data.dat", bankImageSize - 2048, false, 1 },
+        { "bank data cut in half, a copy already there", "TAKE5_data.dat", bankImageSize / 2, false, 2 },
+        { "bank data oversized", "TAKE5_data.dat", 3 * 1024 * 1024, false, 1 },
+        { "bank data unreadable", "TAKE5_data.dat", bankImageSize, true, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        DeviceRig rig;
+        const bool settingsFile = juce::String (c.name) == "TAKE5_plugst.dat";
+        const auto file = rig.settings.file (c.name);
+        auto content = settingsFile ? settingsOfSize (c.size, 0x05) : patternImage (c.size);
+
+        if (settingsFile)
+            content[6] = 7;
+
+        writeFile (file, content);
+        const auto stem = file.getFileNameWithoutExtension() + "-";
+        const auto copy = file.getSiblingFile (stem + juce::String (c.copyNumber) + file.getFileExtension());
+
+        if (c.copyNumber > 1)
+            writeFile (file.getSiblingFile (stem + "1" + file.getFileExtension()), bytesOf (std::string ("older")));
+
+        if (c.unreadable)
+        {
+            file.setReadOnly (true);
+            ::chmod (file.getFullPathName().toRawUTF8(), 0);
+
+            if (::access (file.getFullPathName().toRawUTF8(), R_OK) == 0)
+                continue; // root reads it anyway
+        }
+
+        auto& d = rig.start();
+        ::chmod (copy.getFullPathName().toRawUTF8(), 0644);
+        EXPECT_EQ (readFile (copy), content) << c.what;
+
+        if (settingsFile)
+        {
+            EXPECT_EQ (d.midiChannel.load(), 1) << c.what;
+            d.setSettingsByte (220, 1);
+        }
+        else
+        {
+            EXPECT_EQ (bankBytes (*d.banks[20]), factoryBank (4)) << c.what;
+            d.storeReceivedProgram (true, 2, 1, juce::MemoryBlock (Bytes (4096, 0x21).data(), 4096));
+        }
+
+        rig.stop();
+        EXPECT_EQ (readFile (copy), content) << c.what;
+        const auto saved = readFile (file);
+        ASSERT_EQ (saved.size(), settingsFile ? 400u : bankImageSize) << c.what;
+        EXPECT_EQ (saved[settingsFile ? 220 : 13 + 33 * 4096], settingsFile ? 1 : 0x21) << c.what;
+
+        EXPECT_EQ (takeSetAsideNotice(), juce::String (c.name) + " was damaged: kept as " + copy.getFileName() + ".") << c.what;
+        EXPECT_EQ (takeSetAsideNotice(), juce::String()) << c.what;
+    }
+}
+
+// A file damaged while the instance runs is set aside by the save that would replace it.
+TEST (DeviceSettingsFile, FileDamagedWhileRunningIsSetAsideBySave)
+{
+    DeviceRig rig;
+    auto& d = rig.start();
+    const auto file = rig.settings.file ("TAKE5_plugst.dat");
+    const auto cut = settingsOfSize (120, 0x09);
+    writeFile (file, cut);
+
+    d.setSettingsByte (220, 1);
+    ASSERT_TRUE (d.loadSaveSettingsFile (1));
+    EXPECT_EQ (readFile (rig.settings.file ("TAKE5_plugst-1.dat")), cut);
+    EXPECT_EQ (readFile (file), bytesOf (d.settings.toMemoryBlock()));
+    EXPECT_TRUE (takeSetAsideNotice().contains ("TAKE5_plugst-1.dat"));
 }
 
 TEST (DeviceBankData, AllBanksRoundTripThroughTheFile)
@@ -314,6 +402,12 @@ TEST (DeviceBankData, FailedWriteLeavesTheOldFileWhole)
     const auto file = rig.settings.file ("TAKE5_data.dat");
     const auto old = patternImage (bankImageSize);
     writeFile (file, old);
+    d.storeReceivedProgram (true, 4, 2, juce::MemoryBlock (Bytes (4096, 0x33).data(), 4096));
+    auto expected = old;
+    const auto stored = bytesOf (d.banks[4]->getProgramBytes (2));
+    std::copy (stored.begin(), stored.end(), expected.begin() + 13 + (4 * 16 + 2) * 4096);
+    const std::string tail = "<TAKE5   Data"; // written whole, with its markers
+    std::copy (tail.begin(), tail.end(), expected.end() - 13);
 
     // Cap the size of any file this process writes: the new image cannot be written whole.
     const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
@@ -331,12 +425,13 @@ TEST (DeviceBankData, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE (written);
     EXPECT_EQ (readFile (file), old);
 
-    // No half-written temporary is left behind.
-    EXPECT_EQ (rig.settings.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3);
+    // No half-written temporary is left behind: the settings, bank-data and ports files and the lock.
+    EXPECT_EQ (rig.settings.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 4);
     EXPECT_EQ (rig.settings.folder().findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
 
+    // The change goes over the file as it is on disk.
     EXPECT_TRUE (d.writeBankDataFile());
-    EXPECT_EQ (readFile (file), bytesOf (d.buildBankDataImage()));
+    EXPECT_EQ (readFile (file), expected);
 }
 
 TEST (DeviceSettingsFolder, BesideTheApplicationDataFolderUnlessOverridden)

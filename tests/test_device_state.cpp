@@ -44,7 +44,7 @@ TEST (DeviceStartUp, FreshFolderWritesDefaultsOpensNothingAndSendsNothing)
     EXPECT_EQ (hex ({ settings.begin() + 28, settings.begin() + 32 }), "00 00 03 E8");
     EXPECT_EQ (hex ({ settings.begin() + 60, settings.begin() + 64 }), "00 00 00 01");
     EXPECT_EQ (settings[222], 100);
-    EXPECT_EQ (settings[6], 0); // the corrected channel reaches the file at the next save
+    EXPECT_EQ (settings[6], 1); // the defaults with the channel start-up takes
     EXPECT_EQ (d.midiChannel.load(), 1);
     EXPECT_EQ (d.getSettingsByte (6), 1);
 
@@ -73,7 +73,8 @@ TEST (DeviceStartUp, FreshFolderWritesDefaultsOpensNothingAndSendsNothing)
 
     rig.stop();
     EXPECT_EQ (readFile (rig.settings.file ("TAKE5_plugst.dat"))[6], 1);
-    EXPECT_EQ (rig.settings.file ("TAKE5_data.dat").getSize(), 2097178);
+    // The banks are the factory banks still: nothing to write.
+    EXPECT_FALSE (rig.settings.file ("TAKE5_data.dat").exists());
 }
 
 TEST (DeviceStartUp, ChannelOutsideOneToSixteenBecomesOne)
@@ -101,6 +102,7 @@ TEST (DeviceShutDown, ClosesInputBeforeSavingAndOutputAfter)
     ASSERT_TRUE (d.ports->inputOpen.load());
     ASSERT_TRUE (d.ports->outputOpen.load());
     d.setSettingsByte (6, 9); // only the shut-down save writes this
+    d.storeReceivedProgram (true, 1, 1, juce::MemoryBlock (4096, true)); // and this
 
     const auto bankFile = rig.settings.file ("TAKE5_data.dat");
     const auto settingsFile = rig.settings.file ("TAKE5_plugst.dat");
