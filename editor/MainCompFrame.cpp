@@ -9,6 +9,7 @@
 #include "MIDI_Setup.h"
 #include "PluginEditor.h"
 #include "core/PluginProcessor.h"
+#include "librarian/LibraryStore.h"
 #include "panel/BringToFront.h"
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
@@ -92,6 +93,10 @@ void MainComp::startUp()
     editorPanel->refreshFromProgram();
     layoutPanels();
     device.requestGlobalParameters();
+
+    // A library write that failed after an editor closed, in a process that then ended.
+    if (const auto lost = takeLostLibraryNotice(); lost.isNotEmpty())
+        showMessage (lost);
 }
 
 void MainComp::createEditorPanel()
