@@ -325,6 +325,11 @@ public:
     {
         {
             const std::lock_guard<std::mutex> sl (mutex);
+
+            // A save behind another keeps no lock: the writer would wait for it on the one before.
+            if (writing || ! queue.empty())
+                save.lock = FileLock();
+
             queue.push_back (std::move (save));
 
             if (! worker.joinable())

@@ -55,11 +55,13 @@ juce::StringArray saveTestAsideNames()
     return names;
 }
 
+// Temporaries with bytes in them (an empty one just made may be a live write's, and stays).
 juce::StringArray saveTestTemporaries()
 {
     juce::StringArray names;
     for (const auto& f : getSettingsFolder().findChildFiles (juce::File::findFiles, false, ".default_Lib.take5_lib.tmp-*"))
-        names.add (f.getFileName());
+        if (f.getSize() > 0)
+            names.add (f.getFileName());
     return names;
 }
 
