@@ -274,6 +274,10 @@ bool writeDefault (DefaultSave& save)
         return kept != juce::File();
     });
 
+    // The rename failed after the second name was given: the file is still the default itself.
+    if (! written && keep && kept != juce::File() && kept.deleteFile())
+        kept = juce::File();
+
     if (kept != juce::File())
         addNote (noteBeside (file, "kept"), kept.getFileName());
 
