@@ -104,6 +104,9 @@ double measureSize (const juce::File& folder, int count, int runs)
 
     for (int run = 0; run < runs; ++run)
     {
+        if (run > 0)
+            writeLibrary (defaultFile, count, 0);
+
         writeBankFile (bankFile, 512, 10000000 + run * 1000);
 
         LibraryStore store;
@@ -154,7 +157,8 @@ double measureSize (const juce::File& folder, int count, int runs)
         const auto after = getFileStamp (defaultFile);
         writtenOnUnchanged += before == after ? 0 : after.size;
 
-        // The changed store is not the default library's: drop it without writing.
+        // The changed store writes the default library as it goes (emptied, so quickly): the
+        // next run starts from the whole file again.
         store.clearLibrary();
     }
 
@@ -395,6 +399,11 @@ ScaleFigures measureScale (const juce::File& folder, int count, int runs)
 
     for (int run = 0; run < runs; ++run)
     {
+        // The last run's page wrote its emptied library on closing.
+        LibraryStore::waitForBackgroundSaves();
+        if (run > 0)
+            writeLibrary (defaultFile, count, 0);
+
         {
             LibraryStore store;
             auto t = now();
@@ -421,9 +430,12 @@ ScaleFigures measureScale (const juce::File& folder, int count, int runs)
             store.writeLibraryFile (folder.getChildFile ("scale.take5_lib"));
             save.push_back (now() - t);
 
-            // Not the default library's to write.
+            // Emptied, so its end writes the default library quickly; the page starts from the
+            // whole file again.
             store.clearLibrary();
         }
+
+        writeLibrary (defaultFile, count, 0);
 
         LibClass page (&processor);
         page.setSize (1000, 528);

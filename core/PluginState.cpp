@@ -151,8 +151,17 @@ const uint8_t* findStateBytes (const juce::MemoryBlock& file, bool bank) noexcep
     const int stateSize = bank ? PluginState::bankStateSize : PluginState::programStateSize;
     const int head = bank ? wrappedBankHead : wrappedProgramHead;
 
+    // A file is ours only when its state starts with our head: bytes of the right size alone
+    // would load as 128 presets (or a program) of garbage.
+    const auto stateAt = [bank, bytes] (juce::int64 offset) -> const uint8_t*
+    {
+        const auto expected = bank ? MorvikAudioProcessor::bankStateHeader() : programStateHeader();
+        const auto* state = bytes + offset;
+        return std::memcmp (state, expected.toRawUTF8(), expected.getNumBytesAsUTF8()) == 0 ? state : nullptr;
+    };
+
     if (size == stateSize)
-        return bytes;
+        return stateAt (0);
 
     // The published chunk wrapper, holding a chunk of exactly the state's size.
     if (size != head + stateSize)
@@ -163,7 +172,7 @@ const uint8_t* findStateBytes (const juce::MemoryBlock& file, bool bank) noexcep
         || bigEndianAt (bytes + head - 4) != (uint32_t) stateSize)
         return nullptr;
 
-    return bytes + head;
+    return stateAt (head);
 }
 
 namespace

@@ -19,6 +19,6 @@ namespace PluginState
 }
 
 // The state inside a preset (bank ? ".fxb" : ".fxp") file's bytes: the whole file at exactly the
-// state's size, or the chunk of the published wrapper when that chunk has exactly that size.
-// nullptr for anything else.
+// state's size, or the chunk of the published wrapper when that chunk has exactly that size;
+// either way starting with the state's head. nullptr for anything else.
 const uint8_t* findStateBytes (const juce::MemoryBlock& file, bool bank) noexcept;

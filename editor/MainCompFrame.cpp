@@ -10,6 +10,7 @@
 #include "PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "devicelink/DeviceFiles.h"
+#include "librarian/LibraryStore.h"
 #include "panel/BringToFront.h"
 #include "panel/Indicators.h"
 #include "panel/KeyBrd.h"
@@ -93,16 +94,19 @@ void MainComp::startUp()
     editorPanel->refreshFromProgram();
     layoutPanels();
 
-    if (device.stoppedTransferNotice.isNotEmpty())
-        showMessage (std::exchange (device.stoppedTransferNotice, {}));
-
     device.requestGlobalParameters();
 
-    // A damaged settings or bank-data file was set aside, by this instance or another one.
-    const auto setAside = takeSetAsideNotice();
+    // What the last editors could not tell, in one notice: a transfer closing the editor stopped,
+    // a damaged settings or bank-data file set aside (by any instance), a library write that
+    // failed after an editor closed in a process that then ended.
+    juce::StringArray untold;
+    untold.add (std::exchange (device.stoppedTransferNotice, {}));
+    untold.add (takeSetAsideNotice());
+    untold.add (takeLostLibraryNotice());
+    untold.removeEmptyStrings();
 
-    if (setAside.isNotEmpty())
-        showMessage (setAside);
+    if (! untold.isEmpty())
+        showMessage (untold.joinIntoString ("\n\n"));
 }
 
 void MainComp::createEditorPanel()

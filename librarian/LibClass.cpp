@@ -6,6 +6,7 @@
 #include "devicelink/DeviceEvent.h"
 #include "panel/TextInputCont.h"
 #include "panel/VyrBut.h"
+#include "platform/SettingsFolder.h"
 
 namespace
 {
@@ -63,6 +64,13 @@ void LibClass::loadDefaultLibrary()
     else if (store.wasDefaultDamaged())
         showStatus ("Default library damaged: " + juce::String (store.getDefaultRecordsRead())
                     + " programs read; the file is kept aside when the library is saved");
+
+    // A save found a default file holding programs its library lacked: the user learns where.
+    if (const auto& kept = store.getKeptAside(); ! kept.isEmpty() && store.getSaveFailure().isEmpty())
+        askQuestion ((kept.size() == 1 ? "A default library file holding programs the saved library lacked was kept as "
+                                       : "Default library files holding programs the saved libraries lacked were kept as ")
+                         + kept.joinIntoString (", ") + " in " + getSettingsFolder().getFullPathName() + ".",
+                     {}, {}, "OK", DialogNotice, 0);
 }
 
 LibBut& LibClass::getButton (LibButton id) const

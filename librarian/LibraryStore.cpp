@@ -11,6 +11,12 @@
 #include <mutex>
 #include <thread>
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <cerrno>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 const char LibraryStore::headMarker[] = "ZQ______Libr>";
 const char LibraryStore::tailMarker[] = "<ZQ______Libr";
 
@@ -97,18 +103,128 @@ juce::File lockFileBeside (const juce::File& file)
     return file.getSiblingFile ("." + file.getFileName() + ".lock");
 }
 
-bool writeLibraryImage (const juce::File& file, const RecordSlots& records)
+// Small notes beside the default library for whoever comes next: which copies were kept aside
+// (".kept", one name a line) and a write whose library was lost (".unsaved").
+juce::File noteBeside (const juce::File& file, const char* kind)
+{
+    return file.getSiblingFile ("." + file.getFileName() + "." + kind);
+}
+
+constexpr juce::int64 maxNoteBytes = 1 << 16;
+
+juce::String readNote (const juce::File& note)
+{
+    return readFileUpTo (note, maxNoteBytes).toString();
+}
+
+void addNote (const juce::File& note, const juce::String& line)
+{
+    // Nobody may read it for a long time: the newest lines stay.
+    auto lines = juce::StringArray::fromLines (readNote (note));
+    lines.removeEmptyStrings();
+    lines.removeRange (0, lines.size() - 100);
+    lines.add (line);
+    const auto text = lines.joinIntoString ("\n") + "\n";
+    replaceFileAtomically (note, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+bool isPlainFile (const juce::File& file)
+{
+   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+   #else
+    return file.existsAsFile();
+   #endif
+}
+
+bool writeLibraryImage (const juce::File& file, const RecordSlots& records, const std::function<bool()>& beforeReplace = nullptr)
 {
     return replaceFileAtomically (file, [&records] (juce::OutputStream& out)
     {
         return out.write (LibraryStore::headMarker, LibraryStore::markerSize)
             && records.forEachRun ([&out] (const uint8_t* run, size_t size) { return out.write (run, size); })
             && out.write (LibraryStore::tailMarker, LibraryStore::markerSize);
-    });
+    }, beforeReplace);
 }
 
-// The check, the rename aside and the write, under the lock, so a second writer (another
-// process or thread) always sees the first one's file. On success the stamp is the new file's.
+// False only for a whole library file every record of which `records` holds: anything else
+// (more programs, damage, foreign bytes, unreadable) would be lost by writing over it.
+bool holdsWhatIsMissing (const juce::File& file, const RecordSlots& records)
+{
+    constexpr auto marker = (juce::int64) LibraryStore::markerSize;
+    const auto size = file.getSize();
+
+    if (size < 2 * marker || (size - 2 * marker) % (juce::int64) recordBytes != 0 || size > LibraryStore::maxLibraryFileBytes)
+        return true;
+
+    juce::FileInputStream in (file);
+    char head[LibraryStore::markerSize], tail[LibraryStore::markerSize];
+
+    if (! in.openedOk() || ! readFully (in, head, sizeof (head)) || std::memcmp (head, LibraryStore::headMarker, sizeof (head)) != 0)
+        return true;
+
+    constexpr size_t chunkRecords = 256;
+    std::vector<uint8_t> chunk (chunkRecords * recordBytes);
+
+    for (auto left = (size_t) ((size - 2 * marker) / (juce::int64) recordBytes); left > 0;)
+    {
+        const auto n = std::min (left, chunkRecords);
+
+        if (! readFully (in, chunk.data(), n * recordBytes))
+            return true;
+
+        for (size_t j = 0; j < n; ++j)
+            if (! records.contains (chunk.data() + j * recordBytes))
+                return true;
+
+        left -= n;
+    }
+
+    return ! readFully (in, tail, sizeof (tail)) || std::memcmp (tail, LibraryStore::tailMarker, sizeof (tail)) != 0;
+}
+
+// Gives what is at `from` the first free name default_Lib-<n>.take5_lib in `folder`: a second
+// name for a file (the default keeps its own until the new one replaces it), else a rename.
+juce::File setAside (const juce::File& from, const juce::File& folder, bool byRename)
+{
+    for (int n = 1; n < 100000; ++n)
+    {
+        const auto aside = folder.getChildFile ("default_Lib-" + juce::String (n) + ".take5_lib");
+
+        if (aside.exists() || aside.isSymbolicLink())
+            continue;
+
+        const auto fromPath = from.getFullPathName().toRawUTF8();
+        const auto asidePath = aside.getFullPathName().toRawUTF8();
+
+        if (byRename)
+            return ::rename (fromPath, asidePath) == 0 ? aside : juce::File();
+
+        if (::link (fromPath, asidePath) == 0)
+            return aside;
+
+        if (errno == EEXIST)
+            continue;
+
+        // Another file system, or one without links: a copy.
+        return from.copyFileTo (aside) ? aside : juce::File();
+    }
+
+    return {};
+}
+
+void noteUnsaved (const DefaultSave& save)
+{
+    const auto note = noteBeside (save.file, "unsaved");
+    const auto text = save.failure + " (" + juce::Time::getCurrentTime().toString (true, true, false) + ")";
+    replaceFileAtomically (note, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+// The check, the setting aside and the write, under the lock, so a second writer (another
+// process or thread) always sees the first one's file. The default file exists at every moment:
+// a copy is set aside only once the new file is complete, and one rename replaces the file.
+// On success the stamp is the new file's.
 bool writeDefault (DefaultSave& save)
 {
     const auto& file = save.file;
@@ -120,36 +236,59 @@ bool writeDefault (DefaultSave& save)
 
     removeStaleTemporaries (file);
 
+    const auto target = followLinks (file);
+    const auto folder = file.getParentDirectory();
     const bool ours = save.known && getFileStamp (file) == save.stamp;
+    const bool hadFailed = save.failure.isNotEmpty();
+    bool keep = false;
+    juce::File kept;
 
-    if (file.exists() && ! ours)
+    if (! ours && target.exists())
     {
-        // Never overwrite a default library this store did not load.
-        auto folder = file.getParentDirectory();
-        juce::File aside;
-
-        for (int n = 1;; ++n)
+        // Never write over a default library this store did not load while it holds programs
+        // that this library lacks. A folder or other odd thing in the way is moved off first.
+        if (! isPlainFile (target))
         {
-            aside = folder.getChildFile ("default_Lib-" + juce::String (n) + ".take5_lib");
+            kept = setAside (target, folder, true);
 
-            if (! aside.exists())
-                break;
+            if (kept == juce::File())
+            {
+                save.failure = "Could not write " + file.getFullPathName();
+                return false;
+            }
         }
-
-        if (! file.moveFileTo (aside))
+        else
         {
-            save.failure = "Could not write " + file.getFullPathName();
-            return false;
+            keep = holdsWhatIsMissing (target, save.records);
         }
 
         save.known = false;
     }
 
-    if (! writeLibraryImage (file, save.records))
+    const bool written = writeLibraryImage (target, save.records, [&]
+    {
+        if (! keep)
+            return true;
+
+        kept = setAside (target, folder, false);
+        return kept != juce::File();
+    });
+
+    // The rename failed after the second name was given: the file is still the default itself.
+    if (! written && keep && kept != juce::File() && kept.deleteFile())
+        kept = juce::File();
+
+    if (kept != juce::File())
+        addNote (noteBeside (file, "kept"), kept.getFileName());
+
+    if (! written)
     {
         save.failure = "Could not write " + file.getFullPathName();
         return false;
     }
+
+    if (hadFailed)
+        noteBeside (file, "unsaved").deleteFile();
 
     save.known = true;
     save.stamp = getFileStamp (file);
@@ -190,6 +329,11 @@ public:
     {
         {
             const std::lock_guard<std::mutex> sl (mutex);
+
+            // A save behind another keeps no lock: the writer would wait for it on the one before.
+            if (writing || ! queue.empty())
+                save.lock = FileLock();
+
             queue.push_back (std::move (save));
 
             if (! worker.joinable())
@@ -207,8 +351,15 @@ public:
 
     void keepUnsaved (DefaultSave&& save)
     {
+        noteUnsaved (save);
         const std::lock_guard<std::mutex> sl (mutex);
         unsaved.push_back (std::move (save));
+    }
+
+    bool holdsUnsaved (const juce::File& file)
+    {
+        const std::lock_guard<std::mutex> sl (mutex);
+        return std::any_of (unsaved.begin(), unsaved.end(), [&file] (const DefaultSave& s) { return s.file == file; });
     }
 
     // The newest failed write of file, taken out of the writer.
@@ -250,6 +401,10 @@ private:
 
             const bool written = writeDefault (save);
 
+            // Told at the next start if this process ends before the library is written.
+            if (! written)
+                noteUnsaved (save);
+
             sl.lock();
             writing = false;
 
@@ -272,7 +427,7 @@ private:
 
 LibraryStore::~LibraryStore()
 {
-    if (! ownsDefault || ! changed || saveDefaultLibrary() || library.empty() || defaultLibraryPath() == juce::File())
+    if (! ownsDefault || ! changed || saveDefaultLibrary() || defaultLibraryPath() == juce::File())
         return;
 
     // Not written: the library stays in memory for the next load of the default library.
@@ -729,6 +884,7 @@ FileRefusal LibraryStore::loadDefaultLibrary()
     defaultDamaged = false;
     defaultRecordsRead = 0;
     saveFailure.clear();
+    keptAside.clear();
     const auto file = defaultLibraryPath();
 
     // A close of the library in this process may still be writing.
@@ -750,12 +906,22 @@ FileRefusal LibraryStore::loadDefaultLibrary()
         return FileRefusal::none;
     }
 
-    if (file.getFullPathName().isNotEmpty() && file.exists())
+    // Another process's save finishes before this looks at the file.
+    const FileLock lock (file.getFullPathName().isNotEmpty() ? defaultLibraryLockFile() : juce::File());
+
+    if (file.getFullPathName().isNotEmpty())
     {
-        // Another process's save finishes before this reads.
-        const FileLock lock (defaultLibraryLockFile());
         removeStaleTemporaries (file);
 
+        // The copies earlier saves kept aside, told once.
+        const auto kept = noteBeside (file, "kept");
+        keptAside = juce::StringArray::fromLines (readNote (kept));
+        keptAside.removeEmptyStrings();
+        kept.deleteFile();
+    }
+
+    if (file.getFullPathName().isNotEmpty() && file.exists())
+    {
         if (! file.existsAsFile())
             return FileRefusal::unreadable;
 
@@ -815,13 +981,14 @@ bool LibraryStore::saveDefaultLibrary()
 {
     const auto file = defaultLibraryPath();
 
-    if (! changed || library.empty() || file.getFullPathName().isEmpty())
+    if (! changed || file.getFullPathName().isEmpty())
         return false;
 
     DefaultSave save;
     save.file = file;
     save.known = defaultKnown;
     save.stamp = defaultStamp;
+    save.failure = saveFailure;
     save.records.swap (library);
     const bool written = writeDefault (save);
     library.swap (save.records);
@@ -840,13 +1007,14 @@ void LibraryStore::saveDefaultLibraryInBackground()
 {
     const auto file = defaultLibraryPath();
 
-    if (! ownsDefault || ! changed || library.empty() || file.getFullPathName().isEmpty())
+    if (! ownsDefault || ! changed || file.getFullPathName().isEmpty())
         return;
 
     DefaultSave save;
     save.file = file;
     save.known = defaultKnown;
     save.stamp = defaultStamp;
+    save.failure = saveFailure;
     save.records.swap (library);
     // Held from here, so a load by another instance waits for this write; never waited for.
     save.lock = FileLock (lockFileBeside (file), false);
@@ -899,4 +1067,25 @@ juce::File defaultLibraryLockFile()
 {
     const auto file = defaultLibraryPath();
     return file == juce::File() ? juce::File() : lockFileBeside (file);
+}
+
+juce::String takeLostLibraryNotice()
+{
+    const auto file = defaultLibraryPath();
+
+    if (file == juce::File())
+        return {};
+
+    const auto note = noteBeside (file, "unsaved");
+
+    // While this process still holds the library, the library page tells it when it opens.
+    if (! note.existsAsFile() || DefaultLibraryWriter::get().holdsUnsaved (file))
+        return {};
+
+    const FileLock lock (lockFileBeside (file));
+    const auto text = readNote (note).trim();
+    note.deleteFile();
+
+    return text.isEmpty() ? juce::String()
+                          : "The program library's last changes were lost when the plug-in closed: " + text + ".";
 }

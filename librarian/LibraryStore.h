@@ -23,7 +23,8 @@ public:
     static constexpr int maxRecords = 262144;
     static constexpr int categoryCount = 30;
     static constexpr int filterCategories = 26; // the categories a filter can choose
-    static constexpr juce::int64 maxLibraryFileBytes = (juce::int64) 1 << 30;
+    // A full library's file: what the store lets a user build, its readers read back.
+    static constexpr juce::int64 maxLibraryFileBytes = 2 * markerSize + (juce::int64) maxRecords * recordSize;
     static const char headMarker[markerSize + 1]; // "ZQ______Libr>"
     static const char tailMarker[markerSize + 1]; // "<ZQ______Libr"
 
@@ -110,18 +111,20 @@ public:
     // (false, an existing file untouched). True only when the new file is in place.
     bool writeLibraryFile (const juce::File& file) const;
 
-    // Replaces the library by the default library file, duplicates kept. A missing file loads
-    // nothing; a refused one leaves the library as it was and is moved aside before the next
+    // Replaces the library by the default library file, duplicates kept, the lock held from
+    // before it looks. A missing file loads nothing; a refused one leaves the library as it was and is moved aside before the next
     // write of the default library. A damaged file (cut short, or without its tail) gives its
     // whole records and is moved aside too. Waits for a write of this process still running;
     // a library whose write failed here comes back as it was, changed, instead of the file.
     // Takes the default library's lock and removes temporaries a killed write left.
     FileRefusal loadDefaultLibrary();
 
-    // Writes the default library when it changed since the load. A default file this store did
-    // not load is first renamed to "default_Lib-<n>.take5_lib". The check, the rename and the
-    // write hold the default library's lock. True when written; false with getSaveFailure()
-    // naming the file when a write failed, the change then kept.
+    // Writes the default library when it changed since the load, an emptied one too. A default
+    // file this store did not load keeps a second name, "default_Lib-<n>.take5_lib", when it
+    // holds programs this library lacks (the next load names it), given once the new file is
+    // complete; one rename then replaces it. A link is kept: the file it leads to is replaced.
+    // The check and the write hold the default library's lock. True when written; false with
+    // getSaveFailure() naming the file when a write failed, the change then kept.
     bool saveDefaultLibrary();
 
     // Hands a changed default library to the writer thread and empties the store, so closing
@@ -140,6 +143,9 @@ public:
 
     // Which file the last failed save could not write, as a sentence; empty after a good one.
     const juce::String& getSaveFailure() const noexcept { return saveFailure; }
+
+    // The copies of the default file that saves since the last load kept aside (file names).
+    const juce::StringArray& getKeptAside() const noexcept { return keptAside; }
 
 private:
     struct Deduper;
@@ -170,6 +176,7 @@ private:
     int defaultRecordsRead = 0;
     FileStamp defaultStamp;
     juce::String saveFailure;
+    juce::StringArray keptAside;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryStore)
 };
@@ -186,3 +193,7 @@ juce::File defaultLibraryPath();
 
 // The lock file of the default library's loads and saves, beside it.
 juce::File defaultLibraryLockFile();
+
+// A write of the default library that failed in a process which then ended leaves a note; this
+// gives it as a sentence, once, for the next start to show. Empty when there is none.
+juce::String takeLostLibraryNotice();

@@ -13,9 +13,33 @@
 
 namespace
 {
+// A temporary's name stays short whatever the target's: its start, cut at a character, then a
+// random part, so a target with a name of the system's full length can still be written.
+constexpr int temporaryStemBytes = 48;
+
+juce::String temporaryStem (const juce::File& target)
+{
+    auto name = target.getFileName();
+
+    while ((int) name.getNumBytesAsUTF8() > temporaryStemBytes)
+        name = name.dropLastCharacters (1);
+
+    return "." + name + ".tmp-";
+}
+
 juce::String temporaryPattern (const juce::File& target)
 {
-    return "." + target.getFileName() + ".tmp-*";
+    return temporaryStem (target) + "*";
+}
+
+// One rename: the target is the old file or the new one at every moment.
+bool renameOver (const juce::File& from, const juce::File& to)
+{
+   #if MORVIK_FILE_LOCKS
+    return ::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+   #else
+    return from.replaceFileIn (to);
+   #endif
 }
 
 #if MORVIK_FILE_LOCKS
@@ -58,8 +82,26 @@ FileLock::~FileLock()
    #endif
 }
 
-int removeStaleTemporaries (const juce::File& target)
+juce::File followLinks (const juce::File& file)
 {
+    auto f = file;
+
+    for (int hops = 0; hops < 32; ++hops)
+    {
+        const auto link = f.getNativeLinkedTarget();
+
+        if (link.isEmpty())
+            return f;
+
+        f = juce::File::isAbsolutePath (link) ? juce::File (link) : f.getParentDirectory().getChildFile (link);
+    }
+
+    return file; // a loop of links: left as it is
+}
+
+int removeStaleTemporaries (const juce::File& linkOrTarget)
+{
+    const auto target = followLinks (linkOrTarget);
     const auto folder = target.getParentDirectory();
 
     if (target.getFullPathName().isEmpty() || ! folder.isDirectory())
@@ -104,6 +146,15 @@ bool replaceFileAtomically (const juce::File& target, const void* data, size_t s
 
 bool replaceFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
 {
+    return replaceFileAtomically (target, write, nullptr);
+}
+
+bool replaceFileAtomically (const juce::File& linkOrTarget, const std::function<bool (juce::OutputStream&)>& write,
+                            const std::function<bool()>& beforeReplace)
+{
+    // A link stays a link: the file it leads to is replaced.
+    const auto target = followLinks (linkOrTarget);
+
     if (target.getFullPathName().isEmpty() || target.isDirectory())
         return false;
 
@@ -114,7 +165,7 @@ bool replaceFileAtomically (const juce::File& target, const std::function<bool (
 
     removeStaleTemporaries (target);
 
-    const auto temp = folder.getChildFile ("." + target.getFileName() + ".tmp-"
+    const auto temp = folder.getChildFile (temporaryStem (target)
                                            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     bool written = false;
     juce::int64 size = 0;
@@ -151,7 +202,7 @@ bool replaceFileAtomically (const juce::File& target, const std::function<bool (
         }
     }
 
-    if (written && temp.getSize() == size && temp.replaceFileIn (target))
+    if (written && temp.getSize() == size && (beforeReplace == nullptr || beforeReplace()) && renameOver (temp, target))
     {
         release();
         return true;

@@ -16,8 +16,17 @@ bool replaceFileAtomically (const juce::File& target, const void* data, size_t s
 // large file needs no image in memory first.
 bool replaceFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 
-// Removes the temporary files of target's writes (".<name>.tmp-*") that no live write holds,
-// and returns how many went.
+// The same; beforeReplace runs once the new file is complete on disk, right before the one
+// rename that puts it in place (false from it abandons the file).
+bool replaceFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
+                            const std::function<bool()>& beforeReplace);
+
+// A symbolic link is not replaced: these write and tidy the file it leads to (through every
+// link on the way), which followLinks gives; any other file is itself.
+juce::File followLinks (const juce::File& file);
+
+// Removes the temporary files of target's writes (".<start of name>.tmp-*") that no live write
+// holds, and returns how many went.
 int removeStaleTemporaries (const juce::File& target);
 
 // An exclusive lock on a lock file, between processes and between threads of one process

@@ -516,6 +516,48 @@ TEST_F (LibraryPage, DefaultLibraryTroubleIsToldWhenItLoads)
     getSettingsFolder().getChildFile ("default_Lib-1.take5_lib").deleteFile();
 }
 
+// A close that found another instance's file holding a program its library lacked kept that
+// file aside: the page names the copy when it next loads, once.
+TEST_F (LibraryPage, ACopyKeptAsideIsNamedWhenItLoads)
+{
+    LibraryStore::waitForBackgroundSaves();
+    for (const auto& f : getSettingsFolder().findChildFiles (juce::File::findFiles, false, "*default_Lib*.take5_lib*"))
+        if (! f.getFileName().endsWith (".lock"))
+            f.deleteFile();
+
+    const auto file = defaultLibraryPath();
+    libraryFile ("base.take5_lib", { 11 }).copyFileTo (file);
+    page->loadDefaultLibrary();
+    list().addProgram ("Mine", makeRecord (12));
+    {
+        LibraryStore other;
+        other.loadDefaultLibrary();
+        other.addProgram ("Theirs", makeRecord (13));
+        ASSERT_TRUE (other.saveDefaultLibrary());
+    }
+
+    page.reset(); // the editor closes; the writer thread finds the other instance's file
+    LibraryStore::waitForBackgroundSaves();
+
+    for (const bool first : { true, false })
+    {
+        page = std::make_unique<LibClass> (rig.processor.get());
+        page->setSize (1000, 528);
+        page->loadDefaultLibrary();
+        EXPECT_EQ (names(), (juce::StringArray { "Prog 11", "Mine" }));
+
+        if (first)
+            EXPECT_TRUE (question().contains ("kept as default_Lib-1.take5_lib")) << question();
+        else
+            EXPECT_FALSE (page->isOverlayShown()) << question();
+    }
+
+    page.reset();
+    LibraryStore::waitForBackgroundSaves();
+    file.deleteFile();
+    getSettingsFolder().getChildFile ("default_Lib-1.take5_lib").deleteFile();
+}
+
 TEST_F (LibraryPage, LateAnswersAfterThePageHasGoneDoNothing)
 {
     const auto file = libraryFile ("two.take5_lib", { 101, 102 });

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -43,6 +44,33 @@ juce::StringArray saveTestNames (const juce::File& file)
             names.add (libraryRecordName (reader.importedRecord (i)).trimEnd());
 
     return names;
+}
+
+juce::StringArray saveTestAsideNames()
+{
+    juce::StringArray names;
+    for (const auto& f : getSettingsFolder().findChildFiles (juce::File::findFiles, false, "default_Lib-*.take5_lib"))
+        names.add (f.getFileName());
+    names.sort (true);
+    return names;
+}
+
+// Temporaries with bytes in them (an empty one just made may be a live write's, and stays).
+juce::StringArray saveTestTemporaries()
+{
+    juce::StringArray names;
+    for (const auto& f : getSettingsFolder().findChildFiles (juce::File::findFiles, false, ".default_Lib.take5_lib.tmp-*"))
+        if (f.getSize() > 0)
+            names.add (f.getFileName());
+    return names;
+}
+
+juce::MemoryBlock saveTestImageOf (const std::vector<int>& seeds)
+{
+    std::vector<juce::MemoryBlock> recs;
+    for (int seed : seeds)
+        recs.push_back (filetest::makeRecord (seed, 1, ("Base " + juce::String (seed)).toRawUTF8()));
+    return saveTestImage (recs);
 }
 
 // Starts from a settings folder without library files, temporaries or aside copies.
@@ -103,7 +131,239 @@ TEST_F (DefaultLibrarySaves, TwoProcessesSavingAtOnceLoseNothing)
         EXPECT_FALSE (saveTestAside (2).exists());
     }
 }
+
+// A process killed with SIGKILL at any moment of saves that each set the other library's file
+// aside: the next load finds the default library whole, old or new, never missing or cut, and
+// removes what the killed write left; every copy set aside is whole too.
+TEST_F (DefaultLibrarySaves, KilledAnywhereInASaveTheNextLoadIsWhole)
+{
+    const juce::File saver (MORVIK_LIBRARY_SAVER);
+    const auto file = defaultLibraryPath();
+    filetest::TempFolder sync ("saver-kill");
+    std::vector<int> base;
+    for (int i = 0; i < 64; ++i)
+        base.push_back (100 + i);
+    juce::Random random (4242);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        SetUp();
+        saveTestWrite (file, saveTestImageOf (base));
+        sync.folder.deleteRecursively();
+        sync.folder.createDirectory();
+
+        juce::ChildProcess churn;
+        ASSERT_TRUE (churn.start (juce::StringArray { saver.getFullPathName(), "churn", sync.folder.getFullPathName() }));
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (! sync.file ("ready").exists() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_TRUE (sync.file ("ready").exists());
+
+        std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (40000)));
+        ASSERT_TRUE (churn.kill());
+        churn.waitForProcessToFinish (10000);
+
+        ASSERT_TRUE (file.existsAsFile());
+        LibraryStore check;
+        ASSERT_EQ (check.loadDefaultLibrary(), FileRefusal::none);
+        EXPECT_FALSE (check.wasDefaultDamaged());
+        EXPECT_GE (check.getNumRecords(), (int) base.size());
+        EXPECT_TRUE (saveTestTemporaries().isEmpty()) << saveTestTemporaries().joinIntoString (" ");
+
+        for (const auto& name : saveTestAsideNames())
+        {
+            const auto aside = getSettingsFolder().getChildFile (name);
+            EXPECT_EQ ((aside.getSize() - 26) % saveTestRecordSize, 0) << name;
+            LibraryStore reader;
+            EXPECT_EQ (reader.importLibraryFile (aside), FileRefusal::none) << name;
+        }
+    }
+}
+
+// Two and three processes loading, adding, deleting and saving at once: no load comes back
+// empty; when every library written holds all the file held, nothing is set aside; when each
+// keeps its additions, every addition is in the default file or a copy kept aside.
+TEST_F (DefaultLibrarySaves, ProcessesLoadingAndSavingAtOnceLoseNothing)
+{
+    const juce::File saver (MORVIK_LIBRARY_SAVER);
+    const auto file = defaultLibraryPath();
+    const std::vector<int> base { 1, 2, 3, 4, 5, 6, 7, 8 };
+    constexpr int rounds = 12;
+
+    struct Case { int processes; bool keep; };
+    for (const auto c : { Case { 2, false }, Case { 3, false }, Case { 3, true } })
+    {
+        SCOPED_TRACE (juce::String (c.processes) + (c.keep ? " processes keeping their additions" : " processes"));
+        SetUp();
+        saveTestWrite (file, saveTestImageOf (base));
+
+        std::vector<std::unique_ptr<juce::ChildProcess>> children;
+        for (int p = 0; p < c.processes; ++p)
+        {
+            children.push_back (std::make_unique<juce::ChildProcess>());
+            ASSERT_TRUE (children.back()->start (juce::StringArray { saver.getFullPathName(), "cycle", juce::String (rounds),
+                                                                     juce::String (p + 1), c.keep ? "1" : "0" }));
+        }
+
+        for (auto& child : children)
+            EXPECT_EQ (child->readAllProcessOutput().trim(), "loads 12 empty 0 refused 0 unsaved 0");
+
+        EXPECT_TRUE (saveTestTemporaries().isEmpty());
+        const auto asides = saveTestAsideNames();
+
+        if (! c.keep)
+        {
+            EXPECT_TRUE (asides.isEmpty()) << asides.joinIntoString (" ");
+            juce::StringArray baseNames;
+            for (int seed : base)
+                baseNames.add ("Base " + juce::String (seed));
+            EXPECT_EQ (saveTestNames (file), baseNames);
+            continue;
+        }
+
+        auto all = saveTestNames (file);
+        for (const auto& name : asides)
+            all.addArray (saveTestNames (getSettingsFolder().getChildFile (name)));
+
+        for (int p = 1; p <= c.processes; ++p)
+            for (int r = 0; r < rounds; ++r)
+                EXPECT_TRUE (all.contains ("P" + juce::String (p) + "-" + juce::String (r))) << p << "-" << r;
+
+        EXPECT_LE (asides.size(), c.processes * rounds);
+    }
+}
 #endif
+
+//==============================================================================
+// Another instance saved since this store loaded: its file is kept aside only when it holds a
+// program this library lacks, and the next load names the copy, once.
+TEST_F (DefaultLibrarySaves, ACopyIsKeptOnlyWhenItHoldsWhatTheLibraryLacks)
+{
+    const auto file = defaultLibraryPath();
+    auto renamed = saveTestImageOf ({ 1, 2, 3 });
+    static_cast<char*> (renamed.getData())[13 + 195] = 'Z';
+
+    struct Case { const char* name; juce::MemoryBlock theirs; bool kept; };
+    const Case cases[] = {
+        { "they deleted one",         saveTestImageOf ({ 1, 3 }),       false },
+        { "the same, in another order", saveTestImageOf ({ 3, 1, 2 }),  false },
+        { "they emptied it",          saveTestImageOf ({}),             false },
+        { "they added one",           saveTestImageOf ({ 1, 2, 3, 4 }), true },
+        { "they renamed one",         renamed,                          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SetUp();
+        saveTestWrite (file, saveTestImageOf ({ 1, 2, 3 }));
+        LibraryStore store;
+        ASSERT_EQ (store.loadDefaultLibrary(), FileRefusal::none);
+        store.addProgram ("Mine", filetest::makeRecord (9));
+        ASSERT_TRUE (replaceFileAtomically (file, c.theirs.getData(), c.theirs.getSize()));
+
+        ASSERT_TRUE (store.saveDefaultLibrary());
+        EXPECT_EQ (saveTestNames (file), (juce::StringArray { "Base 1", "Base 2", "Base 3", "Mine" }));
+        juce::MemoryBlock setAside;
+        EXPECT_EQ (saveTestAside (1).loadFileAsData (setAside), c.kept);
+        if (c.kept)
+            EXPECT_EQ (setAside, c.theirs);
+        EXPECT_FALSE (saveTestAside (2).exists());
+
+        LibraryStore next;
+        ASSERT_EQ (next.loadDefaultLibrary(), FileRefusal::none);
+        EXPECT_EQ (next.getKeptAside(), c.kept ? juce::StringArray { "default_Lib-1.take5_lib" } : juce::StringArray());
+        LibraryStore again;
+        again.loadDefaultLibrary();
+        EXPECT_TRUE (again.getKeptAside().isEmpty());
+    }
+}
+
+// CLEAR ALL or deleting every program, then a save, a close or the store's end: the next load
+// finds the library empty; importing that file still says it holds no program.
+TEST_F (DefaultLibrarySaves, AnEmptiedLibraryLoadsEmpty)
+{
+    const auto file = defaultLibraryPath();
+
+    struct Case { const char* name; bool clearAll; int howSaved; }; // 0 save, 1 close, 2 end
+    const Case cases[] = {
+        { "clear all, save",         true,  0 },
+        { "delete each, save",       false, 0 },
+        { "clear all, close",        true,  1 },
+        { "delete each, store ends", false, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SetUp();
+        saveTestWrite (file, saveTestImageOf ({ 1, 2 }));
+        {
+            LibraryStore store;
+            ASSERT_EQ (store.loadDefaultLibrary(), FileRefusal::none);
+            ASSERT_EQ (store.getNumRecords(), 2);
+
+            if (c.clearAll)
+                store.clearLibrary();
+            else
+                while (store.getNumRecords() > 0)
+                    store.removeSelectedRecord (0);
+
+            if (c.howSaved == 0)
+                EXPECT_TRUE (store.saveDefaultLibrary());
+            else if (c.howSaved == 1)
+                store.saveDefaultLibraryInBackground();
+        }
+        LibraryStore::waitForBackgroundSaves();
+
+        LibraryStore check;
+        ASSERT_EQ (check.loadDefaultLibrary(), FileRefusal::none);
+        EXPECT_EQ (check.getNumRecords(), 0);
+        EXPECT_FALSE (check.wasDefaultDamaged());
+        EXPECT_EQ (file.getSize(), 26);
+        EXPECT_FALSE (saveTestAside (1).exists());
+        EXPECT_EQ (check.importLibraryFile (file), FileRefusal::noProgram);
+    }
+}
+
+// A default library that is a symbolic link (to a synced copy, say) stays one: the file it leads
+// to is replaced, and a conflicting file there is kept aside before it is.
+TEST_F (DefaultLibrarySaves, ALinkedDefaultKeepsItsLink)
+{
+    const auto file = defaultLibraryPath();
+    filetest::TempFolder synced ("synced");
+    const auto target = synced.file ("library.take5_lib");
+
+    for (const bool relative : { false, true })
+    {
+        SCOPED_TRACE (relative ? "relative link" : "absolute link");
+        SetUp();
+        saveTestWrite (target, saveTestImageOf ({ 1 }));
+        const auto linkText = relative ? synced.folder.getFileName() + "/library.take5_lib" : target.getFullPathName();
+        ASSERT_EQ (::symlink (linkText.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+
+        LibraryStore first, second;
+        ASSERT_EQ (first.loadDefaultLibrary(), FileRefusal::none);
+        ASSERT_EQ (second.loadDefaultLibrary(), FileRefusal::none);
+        EXPECT_EQ (first.getNumRecords(), 1);
+        first.addProgram ("First", filetest::makeRecord (21));
+        second.addProgram ("Second", filetest::makeRecord (22));
+
+        ASSERT_TRUE (first.saveDefaultLibrary());
+        ASSERT_TRUE (second.saveDefaultLibrary()); // finds First's file: kept aside
+        EXPECT_TRUE (file.isSymbolicLink());
+        EXPECT_EQ (file.getNativeLinkedTarget(), linkText);
+        EXPECT_EQ (saveTestNames (target), (juce::StringArray { "Base 1", "Second" }));
+        EXPECT_EQ (saveTestNames (saveTestAside (1)), (juce::StringArray { "Base 1", "First" }));
+        EXPECT_TRUE (synced.listNames() == juce::StringArray { "library.take5_lib" }) << synced.listNames().joinIntoString (" ");
+
+        LibraryStore check;
+        ASSERT_EQ (check.loadDefaultLibrary(), FileRefusal::none);
+        EXPECT_EQ (check.getNumRecords(), 2);
+        file.deleteFile();
+    }
+}
 
 //==============================================================================
 // A file of the same size as the one loaded, written after the load: a guard that compared only

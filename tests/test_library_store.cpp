@@ -6,6 +6,7 @@
 #include "support/FileTestSupport.h"
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 using filetest::makeProgramDump;
 using filetest::makeRecord;
@@ -304,6 +305,63 @@ TEST (LibraryFile, WritingReadsBackAndFailsSafely)
     }
     EXPECT_EQ (old.loadFileAsString(), "old");
     EXPECT_EQ (dir.listNames(), names);
+}
+
+// Names of the system's full length (255 bytes, in ASCII and in two-byte characters) are written
+// and read back, with no temporary left; the temporary's name never makes the name too long.
+TEST (LibraryFile, LongestNamesAreWritten)
+{
+    filetest::TempFolder dir ("libnames");
+    LibraryStore store;
+    store.parseRecords (concat (records (2)), 0);
+    store.commitImport (false);
+
+    const juce::String ext (".take5_lib");
+    const juce::String twoByte (juce::CharPointer_UTF8 ("\xc3\xa9"));
+    juce::String wide;
+    while (wide.getNumBytesAsUTF8() + 2 + ext.length() <= 255)
+        wide += twoByte;
+
+    for (const auto& name : { juce::String::repeatedString ("n", 255 - ext.length()) + ext, wide + ext,
+                              juce::String::repeatedString ("m", 234 - ext.length()) + ext })
+    {
+        SCOPED_TRACE (name.getNumBytesAsUTF8());
+        const auto file = dir.file (name);
+        ASSERT_TRUE (store.writeLibraryFile (file));
+        LibraryStore reader;
+        EXPECT_EQ (reader.importLibraryFile (file), FileRefusal::none);
+        EXPECT_EQ (reader.getNumImported(), 2);
+        ASSERT_TRUE (store.writeLibraryFile (file)); // over itself
+        EXPECT_EQ (dir.listNames(), juce::StringArray { name });
+        file.deleteFile();
+    }
+}
+
+// The store's limit and its readers' agree: a full library's file (262,144 records) passes the
+// size check of both readers, one byte more does not. Sparse files: no disk, no reading.
+TEST (LibraryFile, AFullLibrarysFileIsNotTooLarge)
+{
+    constexpr auto fullFile = 26 + (juce::int64) LibraryStore::maxRecords * LibraryStore::recordSize;
+    static_assert (fullFile == 1073741850);
+    EXPECT_EQ (LibraryStore::maxLibraryFileBytes, fullFile);
+
+    const auto file = defaultLibraryPath();
+    for (const auto& f : getSettingsFolder().findChildFiles (juce::File::findFiles, false, "default_Lib*"))
+        f.deleteFile();
+
+    // A store one record short of full refuses the file for its count, after the size check.
+    writeBlock (file, juce::MemoryBlock (LibraryStore::headMarker, 13));
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) fullFile), 0);
+    {
+        LibraryStore shortOfFull (LibraryStore::maxRecords - 1);
+        EXPECT_EQ (shortOfFull.loadDefaultLibrary(), FileRefusal::libraryFull);
+    }
+
+    filetest::makeSparseFile (file, fullFile + 1);
+    LibraryStore store;
+    EXPECT_EQ (store.loadDefaultLibrary(), FileRefusal::tooLarge);
+    EXPECT_EQ (store.importLibraryFile (file), FileRefusal::tooLarge);
+    file.deleteFile();
 }
 
 //==============================================================================

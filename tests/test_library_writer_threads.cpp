@@ -5,6 +5,7 @@
 #include "librarian/VyrFile.h"
 #include "platform/SettingsFolder.h"
 #include "support/FileTestSupport.h"
+#include <atomic>
 #include <thread>
 
 namespace
@@ -90,5 +91,55 @@ TEST (DefaultLibraryWriterThreads, ClosesFromSeveralThreadsAllLand)
     LibraryStore::waitForBackgroundSaves();
     const auto files = getSettingsFolder().findChildFiles (juce::File::findFiles, false, "default_Lib*.take5_lib");
     EXPECT_EQ (files.size(), libraries); // the last one written, the others set aside
+    writerThreadsClean();
+}
+
+// Threads loading, adding, deleting and saving the default library at once, while closes hand
+// writes to the writer thread: no load finds the file missing or empty, and libraries that hold
+// all the file held set nothing aside.
+TEST (DefaultLibraryWriterThreads, LoadsBesideConflictingSavesAreNeverEmpty)
+{
+    writerThreadsClean();
+    {
+        LibraryStore base;
+        base.loadDefaultLibrary();
+        base.parseRecords (writerThreadsRecords (16, 900), 0);
+        ASSERT_EQ (base.commitImport (false), FileRefusal::none);
+        ASSERT_TRUE (base.saveDefaultLibrary());
+    }
+
+    std::atomic<int> empty { 0 }, unsaved { 0 };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < 3; ++t)
+    {
+        threads.emplace_back ([t, &empty, &unsaved]
+        {
+            for (int round = 0; round < 12; ++round)
+            {
+                LibraryStore store;
+                store.loadDefaultLibrary();
+                empty += store.getNumRecords() < 16 ? 1 : 0;
+                store.addProgram ("T", filetest::makeRecord (60000 + t * 100 + round));
+                store.removeSelectedRecord (store.getNumRecords() - 1);
+
+                if (round % 3 == 2)
+                    store.saveDefaultLibraryInBackground();
+                else
+                    unsaved += store.saveDefaultLibrary() ? 0 : 1;
+            }
+        });
+    }
+
+    for (auto& t : threads)
+        t.join();
+
+    LibraryStore::waitForBackgroundSaves();
+    EXPECT_EQ (empty.load(), 0);
+    EXPECT_EQ (unsaved.load(), 0);
+    EXPECT_TRUE (getSettingsFolder().findChildFiles (juce::File::findFiles, false, "default_Lib-*").isEmpty());
+    LibraryStore check;
+    check.loadDefaultLibrary();
+    EXPECT_EQ (check.getNumRecords(), 16);
     writerThreadsClean();
 }

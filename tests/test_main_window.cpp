@@ -10,6 +10,7 @@
 #include "editor/HorScrollClass.h"
 #include "editor/MainComp.h"
 #include "librarian/Lib_Manager_Win.h"
+#include "librarian/LibraryStore.h"
 #include "panel/GroupClass.h"
 #include "panel/GroupImg.h"
 #include "panel/Indicators.h"
@@ -510,6 +511,42 @@ TEST_F (Overlays, NothingOpensDuringATransferButTheSequencerWindow)
     EXPECT_EQ (main->getAboutPanel(), nullptr);
     EXPECT_EQ (main->getPanelId(), 0);
 }
+
+#ifdef MORVIK_LIBRARY_SAVER
+// A process whose library write failed after its editor closed, and which then ended: the next
+// start of an editor says so, once.
+TEST_F (Overlays, ALibraryLostWhenAProcessEndedIsToldAtTheNextStart)
+{
+    const auto file = defaultLibraryPath();
+    juce::MemoryBlock image (LibraryStore::headMarker, 13);
+    image.append (juce::MemoryBlock ((size_t) LibraryStore::recordSize, true).getData(), (size_t) LibraryStore::recordSize);
+    image.append (LibraryStore::tailMarker, 13);
+    ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
+
+    juce::ChildProcess saver;
+    ASSERT_TRUE (saver.start (juce::StringArray { MORVIK_LIBRARY_SAVER, "lose", "5" }));
+    ASSERT_EQ (saver.readAllProcessOutput().trim(), "closed");
+    EXPECT_EQ (file.getSize(), (juce::int64) image.getSize()); // the write did fail
+
+    for (const bool first : { true, false })
+    {
+        MorvikAudioProcessor processor;
+        auto editor = open (processor);
+        auto* box = editor->getMainComp()->getMessageBox();
+
+        if (! first)
+        {
+            EXPECT_EQ (box, nullptr);
+            break;
+        }
+
+        ASSERT_NE (box, nullptr);
+        EXPECT_TRUE (box->textLabel->getText().contains ("Could not write " + file.getFullPathName())) << box->textLabel->getText();
+    }
+
+    file.deleteFile();
+}
+#endif
 
 TEST_F (Overlays, SequencerWindowCodesAndItsDeferredDeletion)
 {

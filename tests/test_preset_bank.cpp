@@ -242,7 +242,8 @@ TEST_F (PresetBank, AppendedExtensionOverAFileAsksFirst)
     EXPECT_EQ (existing.getSize(), 3);
 }
 
-// Only the exact state sizes, bare or inside the chunk wrapper with a chunk of that size, load.
+// Only the exact state sizes, bare or inside the chunk wrapper with a chunk of that size, and
+// starting with the state's head, load.
 TEST_F (PresetBank, StateFilesLoadOnlyAtTheirExactSize)
 {
     juce::MemoryBlock bankState, programState;
@@ -282,6 +283,17 @@ TEST_F (PresetBank, StateFilesLoadOnlyAtTheirExactSize)
         return out;
     };
 
+    // Bytes of exactly a state's size without the state's head are not a preset file.
+    const auto noise = [] (int size, int seed)
+    {
+        juce::MemoryBlock out ((size_t) size);
+        juce::Random random (seed);
+        random.fillBitsRandomly (out.getData(), out.getSize());
+        return out;
+    };
+    auto headless = programState;
+    std::memset (headless.getData(), 'x', 28);
+
     struct Case { const char* what; bool bank; juce::MemoryBlock bytes; bool loads; };
     const Case cases[] = {
         { "bank, exact", true, bankState, true },
@@ -298,6 +310,11 @@ TEST_F (PresetBank, StateFilesLoadOnlyAtTheirExactSize)
         { "program, empty", false, {}, false },
         { "program, wrapped", false, wrap (programState, false, 4124), true },
         { "program, wrapped wrong chunk", false, wrap (cut (programState, 1), false, 4125), false },
+        { "bank, random bytes", true, noise (528409, 1), false },
+        { "bank, wrapped random bytes", true, wrap (noise (528409, 2), true, 528409), false },
+        { "program, random bytes", false, noise (4124, 3), false },
+        { "program, wrapped random bytes", false, wrap (noise (4124, 4), false, 4124), false },
+        { "program, no head", false, headless, false },
     };
 
     for (const auto& c : cases)
