@@ -166,17 +166,27 @@ TEST (DeviceSenders, TimedBlocksStartAtNowPlusTheDelay)
     EXPECT_EQ (hex (log[5].bytes), "90 3D 5A");
 }
 
+namespace
+{
+// A link whose output "Paced Out" carries 31,250 baud, its log empty.
+MidiCntrState& startOnPacedWire (DeviceRig& rig)
+{
+    rig.ports->addOutput ("Paced Out");
+    rig.ports->setPacedBaud ("Paced Out", 31250);
+    writeFile (rig.settings.file ("Take5plports.dat"), portsFile ("NONE", "Paced Out", "NONE", "0"));
+    auto& d = rig.start();
+    rig.ports->clearOutputLog ("Paced Out");
+    return d;
+}
+}
+
 // On a wire paced at 31,250 baud a 4695-byte dump takes 1.5 s to leave. The caller only queues
 // it; it leaves on the output's thread, after the parameter block queued before it and before
 // the one queued after it.
 TEST (DeviceSendersThreads, ADumpOnAPacedWireLeavesInOrderWithoutHoldingTheCaller)
 {
     DeviceRig rig;
-    rig.ports->addOutput ("Paced Out");
-    rig.ports->setPacedBaud ("Paced Out", 31250);
-    writeFile (rig.settings.file ("Take5plports.dat"), portsFile ("NONE", "Paced Out", "NONE", "0"));
-    auto& d = rig.start();
-    rig.ports->clearOutputLog ("Paced Out");
+    auto& d = startOnPacedWire (rig);
 
     const auto dump = patternSysEx (4695);
     d.sendParameterNow (27, 100);
@@ -253,11 +263,7 @@ TEST (DeviceSenders, ProgramSelectionAndDumpsWaitForWhatIsQueued)
 TEST (DeviceSendersThreads, AFullQueueRefusesWhatItDropsAndNeverADump)
 {
     DeviceRig rig;
-    rig.ports->addOutput ("Paced Out");
-    rig.ports->setPacedBaud ("Paced Out", 31250);
-    writeFile (rig.settings.file ("Take5plports.dat"), portsFile ("NONE", "Paced Out", "NONE", "0"));
-    auto& d = rig.start();
-    rig.ports->clearOutputLog ("Paced Out");
+    auto& d = startOnPacedWire (rig);
 
     // The first dump takes the wire for 1.5 s; the sender takes nothing new meanwhile.
     const auto first = d.sendSysExDump (patternSysEx (4695));

@@ -68,6 +68,37 @@ protected:
 
     static Desk& desk() { return Desk::get(); }
 
+    // F8 or F5 opens the sequencer or library window; a click on its key strip gives it the
+    // keys and Escape closes it. True when each step came.
+    ::testing::AssertionResult openClickAndEscape (unsigned long sym)
+    {
+        const bool library = sym == symF5;
+        const auto window = [this, library]() -> juce::Component* {
+            if (library)
+                return main().getLibraryWindow();
+            return main().getSequencerWindow();
+        };
+
+        press (sym);
+
+        if (! pumpUntil ([&] { return window() != nullptr && window()->isShowing(); }))
+            return ::testing::AssertionFailure() << "the window did not open";
+
+        auto& keys = library ? static_cast<juce::Component&> (*main().getLibraryWindow()->content->getKeyPlayer())
+                             : static_cast<juce::Component&> (*main().getSequencerWindow()->editor->keyPlayer);
+        desk().click (screenCentreOf (keys));
+
+        if (! pumpUntil ([&keys] { return keys.hasKeyboardFocus (false); }))
+            return ::testing::AssertionFailure() << "its key strip did not take the keys";
+
+        press (symEscape);
+
+        if (! pumpUntil ([&] { return window() == nullptr || ! window()->isVisible(); }))
+            return ::testing::AssertionFailure() << "Escape did not close it";
+
+        return ::testing::AssertionSuccess();
+    }
+
     // As a user does: over the item, a moment, a click (the framework's menu takes no click in
     // its first instants).
     static void chooseMenuItem (juce::Component& item)
@@ -296,23 +327,11 @@ TEST_F (RealWindowToolWindows, F8AndF5OpenWindowsThatEscapeCloses)
 {
     open();
 
-    press (symF8);
-    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getSequencerWindow(); return w != nullptr && w->isShowing(); }));
-    auto& sequencerKeys = *main().getSequencerWindow()->editor->keyPlayer;
-    desk().click (screenCentreOf (sequencerKeys));
-    ASSERT_TRUE (pumpUntil ([&sequencerKeys] { return sequencerKeys.hasKeyboardFocus (false); }));
-    press (symEscape);
+    EXPECT_TRUE (openClickAndEscape (symF8));
     EXPECT_TRUE (pumpUntil ([this] { return main().getSequencerWindow() == nullptr; }));
 
     clickAndWaitForKeys();
-    press (symF5);
-    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getLibraryWindow(); return w != nullptr && w->isShowing(); }));
-    auto& library = *main().getLibraryWindow();
-    auto& libraryKeys = *library.content->getKeyPlayer();
-    desk().click (screenCentreOf (libraryKeys));
-    ASSERT_TRUE (pumpUntil ([&libraryKeys] { return libraryKeys.hasKeyboardFocus (false); }));
-    press (symEscape);
-    EXPECT_TRUE (pumpUntil ([&library] { return ! library.isVisible(); }));
+    EXPECT_TRUE (openClickAndEscape (symF5));
 }
 
 // A press on the grip without a move changes nothing; a drag zooms from the current size.
@@ -433,22 +452,10 @@ TEST_F (RealWindowEmbedded, ClosingAToolWindowGivesTheKeysBackToTheEditor)
         EXPECT_TRUE (pumpUntil ([this] { return ! main().bankViewOpen; }));
     };
 
-    press (symF5);
-    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getLibraryWindow(); return w != nullptr && w->isShowing(); }));
-    auto& library = *main().getLibraryWindow();
-    auto& libraryKeys = *library.content->getKeyPlayer();
-    desk().click (screenCentreOf (libraryKeys));
-    ASSERT_TRUE (pumpUntil ([&libraryKeys] { return libraryKeys.hasKeyboardFocus (false); }));
-    press (symEscape);
-    ASSERT_TRUE (pumpUntil ([&library] { return ! library.isVisible(); }));
+    ASSERT_TRUE (openClickAndEscape (symF5));
     checkKeysReturn ("library window");
 
-    press (symF8);
-    ASSERT_TRUE (pumpUntil ([this] { auto* w = main().getSequencerWindow(); return w != nullptr && w->isShowing(); }));
-    auto& sequencerKeys = *main().getSequencerWindow()->editor->keyPlayer;
-    desk().click (screenCentreOf (sequencerKeys));
-    ASSERT_TRUE (pumpUntil ([&sequencerKeys] { return sequencerKeys.hasKeyboardFocus (false); }));
-    press (symEscape);
+    ASSERT_TRUE (openClickAndEscape (symF8));
     ASSERT_TRUE (pumpUntil ([this] { return main().getSequencerWindow() == nullptr; }));
     checkKeysReturn ("sequencer window");
 }

@@ -226,20 +226,6 @@ private:
     std::vector<Timer> timers;
 };
 
-// Share of pixels that differ between two pictures of the same area.
-double shareDiffering (const std::vector<juce::uint32>& a, const std::vector<juce::uint32>& b)
-{
-    if (a.size() != b.size() || a.empty())
-        return 1.0;
-
-    size_t differ = 0;
-
-    for (size_t i = 0; i < a.size(); ++i)
-        differ += a[i] != b[i];
-
-    return (double) differ / (double) a.size();
-}
-
 // Share of pixels of one colour: a window left unpainted (or a black band) is one colour.
 double shareOfColour (const std::vector<juce::uint32>& p, juce::uint32 colour)
 {
@@ -319,11 +305,13 @@ void runLoopHostRound (const char* bundle, const juce::String& pictureName)
         std::vector<juce::uint32> shown;
         watchdog.step ("first paint", stepSeconds, [&] {
             frame.runFor (round == 0 ? 1500 : 300);
-            return frame.runUntil ([&] { shown = desk.pixels (host, panelArea); return shareDiffering (empty, shown) > 0.5; }, 10000);
+            return frame.runUntil ([&] { shown = desk.pixels (host, panelArea); return realwin::shareDiffering (empty, shown) > 0.5; }, 10000);
         });
-        ASSERT_GT (shareDiffering (empty, shown), 0.5) << "the panel was not painted";
+        ASSERT_GT (realwin::shareDiffering (empty, shown), 0.5) << "the panel was not painted";
 
-        const auto steady = watchdog.step ("steady paint", stepSeconds, [&] {
+        // The picture once it has stayed the same for ten turns of the host's loop.
+        const auto steadyPicture = [&]
+        {
             auto last = desk.pixels (host, panelArea);
             int same = 0;
             frame.runUntil ([&] {
@@ -333,7 +321,9 @@ void runLoopHostRound (const char* bundle, const juce::String& pictureName)
                 return same >= 10;
             }, 10000);
             return last;
-        });
+        };
+
+        const auto steady = watchdog.step ("steady paint", stepSeconds, steadyPicture);
 
         if (round == 0)
         {
@@ -378,29 +368,19 @@ void runLoopHostRound (const char* bundle, const juce::String& pictureName)
         watchdog.step ("onSize back", stepSeconds, [&] { return view->onSize (&back); });
 
         // F6 through the key call opens the bank view; Escape closes it, and the panel is as before.
-        const auto before = watchdog.step ("paint after resize", stepSeconds, [&] {
-            auto last = desk.pixels (host, panelArea);
-            int same = 0;
-            frame.runUntil ([&] {
-                auto now = desk.pixels (host, panelArea);
-                same = now == last ? same + 1 : 0;
-                last = std::move (now);
-                return same >= 10;
-            }, 10000);
-            return last;
-        });
+        const auto before = watchdog.step ("paint after resize", stepSeconds, steadyPicture);
         EXPECT_EQ (watchdog.step ("onKeyDown F6", stepSeconds, [&] { return view->onKeyDown (0, hostKeyF6, 0); }), kResultTrue);
         view->onKeyUp (0, hostKeyF6, 0);
         std::vector<juce::uint32> open;
         watchdog.step ("bank view paint", stepSeconds, [&] {
-            return frame.runUntil ([&] { open = desk.pixels (host, panelArea); return shareDiffering (before, open) > 0.3; }, 10000); });
-        EXPECT_GT (shareDiffering (before, open), 0.3) << "F6 did not open the bank view";
+            return frame.runUntil ([&] { open = desk.pixels (host, panelArea); return realwin::shareDiffering (before, open) > 0.3; }, 10000); });
+        EXPECT_GT (realwin::shareDiffering (before, open), 0.3) << "F6 did not open the bank view";
 
         EXPECT_EQ (watchdog.step ("onKeyDown Escape", stepSeconds, [&] { return view->onKeyDown (0, hostKeyEscape, 0); }), kResultTrue);
         std::vector<juce::uint32> closed;
         watchdog.step ("bank view closes", stepSeconds, [&] {
-            return frame.runUntil ([&] { closed = desk.pixels (host, panelArea); return shareDiffering (before, closed) < 0.02; }, 10000); });
-        EXPECT_LT (shareDiffering (before, closed), 0.02) << "the panel differs after F6 and Escape";
+            return frame.runUntil ([&] { closed = desk.pixels (host, panelArea); return realwin::shareDiffering (before, closed) < 0.02; }, 10000); });
+        EXPECT_LT (realwin::shareDiffering (before, closed), 0.02) << "the panel differs after F6 and Escape";
 
         EXPECT_EQ (watchdog.step ("removed", stepSeconds, [&] { return view->removed(); }), kResultTrue);
         EXPECT_EQ (frame.registeredHandlers(), 0u) << "the plug-in left its handlers with the host's loop";

@@ -12,20 +12,6 @@ namespace
 // The view's key codes (the SDK's VirtualKeyCodes).
 constexpr Steinberg::int16 hostedKeyF6 = 45, hostedKeyF9 = 48;
 
-// Share of pixels that differ between two pictures of the same area.
-double hostedKeysDifference (const std::vector<juce::uint32>& a, const std::vector<juce::uint32>& b)
-{
-    if (a.size() != b.size() || a.empty())
-        return 1.0;
-
-    size_t differ = 0;
-
-    for (size_t i = 0; i < a.size(); ++i)
-        differ += a[i] != b[i];
-
-    return (double) differ / (double) a.size();
-}
-
 // Waits (the plug-in paints on its own message thread, slowly under sanitizers) until the
 // picture has stayed the same for half a second.
 std::vector<juce::uint32> hostedKeysSteadyPicture (unsigned long window, juce::Rectangle<int> area)
@@ -84,8 +70,8 @@ TEST (RealWindowHostedView, F6ThroughTheKeyCallOpensTheBankViewUnusedKeysAreNotH
 
     EXPECT_EQ (view->onKeyDown (0, hostedKeyF6, 0), Steinberg::kResultTrue);
     view->onKeyUp (0, hostedKeyF6, 0);
-    const auto open = hostedKeysPictureWhen (host, panel, [&] (const auto& p) { return hostedKeysDifference (before, p) > 0.3; });
-    EXPECT_GT (hostedKeysDifference (before, open), 0.3);
+    const auto open = hostedKeysPictureWhen (host, panel, [&] (const auto& p) { return realwin::shareDiffering (before, p) > 0.3; });
+    EXPECT_GT (realwin::shareDiffering (before, open), 0.3);
 
     // Keys the editor does not use stay with the host.
     EXPECT_EQ (view->onKeyDown (0, hostedKeyF9, 0), Steinberg::kResultFalse);
@@ -93,8 +79,8 @@ TEST (RealWindowHostedView, F6ThroughTheKeyCallOpensTheBankViewUnusedKeysAreNotH
     EXPECT_EQ (view->onKeyDown (0, 128 + ('Q' - '0'), 0), Steinberg::kResultFalse); // a letter sent as a code
 
     EXPECT_EQ (view->onKeyDown (0, hostedKeyF6, 0), Steinberg::kResultTrue);
-    const auto closed = hostedKeysPictureWhen (host, panel, [&] (const auto& p) { return hostedKeysDifference (before, p) < 0.05; });
-    EXPECT_LT (hostedKeysDifference (before, closed), 0.05);
+    const auto closed = hostedKeysPictureWhen (host, panel, [&] (const auto& p) { return realwin::shareDiffering (before, p) < 0.05; });
+    EXPECT_LT (realwin::shareDiffering (before, closed), 0.05);
 
     view->removed();
     view->release();

@@ -210,6 +210,19 @@ void pumpFor (int ms)
     pumpUntil ([] { return false; }, ms);
 }
 
+double shareDiffering (const std::vector<juce::uint32>& a, const std::vector<juce::uint32>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 1.0;
+
+    size_t differ = 0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        differ += a[i] != b[i];
+
+    return (double) differ / (double) a.size();
+}
+
 //==============================================================================
 Desk& Desk::get()
 {

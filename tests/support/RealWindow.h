@@ -68,6 +68,10 @@ private:
     void* dpy = nullptr;
 };
 
+// Share of pixels that differ between two pictures of the same area (1 when they cannot be
+// compared).
+double shareDiffering (const std::vector<juce::uint32>& a, const std::vector<juce::uint32>& b);
+
 // Screen centre of a component (of a point inside it).
 juce::Point<int> screenPointOf (juce::Component& c, juce::Point<int> local);
 juce::Point<int> screenCentreOf (juce::Component& c);
