@@ -499,7 +499,7 @@ public:
     tresult PLUGIN_API onSize (ViewRect* newSize) override                { return onMessageThreadResult ([&] { return view->onSize (newSize); }); }
     tresult PLUGIN_API canResize() override                               { return view->canResize(); }
     tresult PLUGIN_API checkSizeConstraint (ViewRect* rect) override      { return view->checkSizeConstraint (rect); }
-    tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override { return scaling->setContentScaleFactor (factor); }
+    tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override { return onMessageThreadResult ([&] { return scaling->setContentScaleFactor (factor); }); }
 
     tresult PLUGIN_API setFrame (IPlugFrame* hostFrame) override
     {
