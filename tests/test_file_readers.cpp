@@ -66,7 +66,7 @@ bool isFifo (const juce::File& file)
 }
 }
 
-TEST (FileReaders, FifoInPlaceOfAnyFileIsRefusedAtOnce)
+TEST (FileReadersThreads, FifoInPlaceOfAnyFileIsRefusedAtOnce)
 {
     ProcessorRig rig;
     auto& processor = *rig.processor;
