@@ -224,7 +224,7 @@ int DSI_Program::countDumps (juce::Array<char> fileBytes)
     {
         // Only whole program dumps; a window that holds another byte count from F0 to F7 is
         // passed over (the next candidate is the next F0, so this stays linear).
-        if (bytes[i] == 0xF0 && bytes[i + 3] == 0x02 && isWholeDump (bytes + i, programDumpSize))
+        if (isWholeDump (bytes + i, programDumpSize))
         {
             data.addArray (reinterpret_cast<const char*> (bytes + i), programDumpSize);
             ++dumpCount;

@@ -422,13 +422,9 @@ void MidiCntrState::startBankReceive (int job, int bank)
     {
         const std::lock_guard<std::mutex> lock (receiveLock);
         receiveJob = job;
-        awaitedBank = bank;
-        awaitedProgram = 0;
         receiveFirstBank = bank;
         receiveLastBank = job == 7 ? deviceBankCount - 1 : bank;
-        awaitedSinceMs = clock->getMillisecondCounter();
-        askedAgain = false;
-        countRequest (bank, 0);
+        awaitReply (bank, 0);
     }
 
     transferBank = bank;
@@ -439,6 +435,20 @@ void MidiCntrState::startBankReceive (int job, int bank)
 void MidiCntrState::endBankReceive()
 {
     const std::lock_guard<std::mutex> lock (receiveLock);
+    clearReceive();
+}
+
+void MidiCntrState::awaitReply (int bank, int program)
+{
+    awaitedBank = bank;
+    awaitedProgram = program;
+    awaitedSinceMs = clock->getMillisecondCounter();
+    askedAgain = false;
+    countRequest (bank, program);
+}
+
+void MidiCntrState::clearReceive()
+{
     receiveJob = -1;
     awaitedBank = awaitedProgram = -1;
     receiveFirstBank = receiveLastBank = -1;
@@ -461,9 +471,7 @@ MidiCntrState::ReceiveCheck MidiCntrState::checkBankReceive (int& bank, int& pro
 
         if (askedAgain)
         {
-            receiveJob = -1;
-            awaitedBank = awaitedProgram = -1;
-            receiveFirstBank = receiveLastBank = -1;
+            clearReceive();
             return ReceiveCheck::stalled;
         }
 
@@ -544,16 +552,10 @@ MidiCntrState::Reply MidiCntrState::takeProgramReply (int bank, int program, int
     else
     {
         done = true;
-        receiveJob = -1;
-        awaitedBank = awaitedProgram = -1;
-        receiveFirstBank = receiveLastBank = -1;
+        clearReceive();
         return Reply::chain;
     }
 
-    awaitedBank = nextBank;
-    awaitedProgram = nextProgram;
-    awaitedSinceMs = clock->getMillisecondCounter();
-    askedAgain = false;
-    countRequest (nextBank, nextProgram);
+    awaitReply (nextBank, nextProgram);
     return Reply::chain;
 }

@@ -340,14 +340,21 @@ void MIDI_PORTS_Control::sendMessageWithDelay (const juce::MidiMessage& message,
 
 void MIDI_PORTS_Control::sendBytesNow (const uint8_t* bytes, int size)
 {
+    sendBytesAt (bytes, size, (double) clock.getMillisecondCounter());
+}
+
+bool MIDI_PORTS_Control::sendBytesAt (const uint8_t* bytes, int size, double due)
+{
     if (! outputOpen.load())
-        return;
+        return false;
 
-    const double due = (double) clock.getMillisecondCounter();
+    const OutputUse out { *this };
 
-    if (const OutputUse out { *this })
-        if (out->sendMessageAt (bytes, size, due))
-            noteQueued (due);
+    if (! out || ! out->sendMessageAt (bytes, size, due))
+        return false;
+
+    noteQueued (due);
+    return true;
 }
 
 void MIDI_PORTS_Control::sendShortMessage (int b0, int b1, int b2, int size)
@@ -432,15 +439,7 @@ void MIDI_PORTS_Control::sendNoteOff (int channel, int note)
 
 void MIDI_PORTS_Control::sendProgramSelection (int channel, int bank, int program)
 {
-    if (! outputOpen.load())
-        return;
-
-    const OutputUse out { *this };
-
-    if (! out)
-        return;
-
-    // The same guards as the two senders alone.
+    // The same guards as the two senders alone, both at one due time behind what is queued.
     const int status = channelNibble (channel);
     const uint8_t bankSelect[3] = { (uint8_t) (0xB0 | status), 32, (uint8_t) (bank & 0x7F) };
     const uint8_t programChange[2] = { (uint8_t) (0xC0 | status), (uint8_t) program };
@@ -448,16 +447,13 @@ void MIDI_PORTS_Control::sendProgramSelection (int channel, int bank, int progra
     bool queued = false;
 
     if (channelAccepted (channel))
-        queued = out->sendMessageAt (bankSelect, 3, due);
+        queued = sendBytesAt (bankSelect, 3, due);
 
     if (program >= 0 && program <= 127)
-        queued = out->sendMessageAt (programChange, 2, due) || queued;
+        queued = sendBytesAt (programChange, 2, due) || queued;
 
     if (queued)
-    {
-        noteQueued (due);
         lastOrderedDueMs = due;
-    }
 }
 
 SysExTicketPtr MIDI_PORTS_Control::sendSysEx (const juce::MemoryBlock& block)

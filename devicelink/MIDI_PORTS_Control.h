@@ -100,6 +100,7 @@ private:
 
     void sendShortMessage (int b0, int b1, int b2, int size);
     void sendBytesNow (const uint8_t* bytes, int size);
+    bool sendBytesAt (const uint8_t* bytes, int size, double dueMs); // false when not queued
     void noteQueued (double dueMs) noexcept;
     void noteQueued (const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond) noexcept;
     void publishOutput (MidiOutputPort* output) noexcept;

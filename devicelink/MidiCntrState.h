@@ -396,6 +396,11 @@ private:
     Reply takeProgramReply (int bank, int program, int& nextBank, int& nextProgram, bool& done);
     void countRequest (int bank, int program); // under receiveLock
 
+    // With receiveLock held: the next program of the receive is asked for (counted, its time
+    // started); clearReceive ends the receive's state.
+    void awaitReply (int bank, int program);
+    void clearReceive();
+
     mutable std::mutex receiveLock; // the receive's state below; never held while sending
     int receiveJob = -1, awaitedBank = -1, awaitedProgram = -1;
     int receiveFirstBank = -1, receiveLastBank = -1; // the banks the running receive covers

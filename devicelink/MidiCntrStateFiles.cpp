@@ -49,14 +49,18 @@ OnDisk readSettingsOnDisk (const juce::File& file, juce::MemoryBlock& content)
 
     in->readIntoMemoryBlock (content, (ssize_t) DeviceFileLimits::settingsFile);
 
-    if ((juce::int64) content.getSize() > DeviceFileLimits::settingsFile)
-        content.setSize ((size_t) DeviceFileLimits::settingsFile);
-
     if (content.getSize() >= (size_t) SettingsBlock::standardSize)
         return OnDisk::whole;
 
     // An empty file holds nothing to keep.
     return content.isEmpty() && in->getTotalLength() == 0 ? OnDisk::missing : OnDisk::damaged;
+}
+
+// Whether a save may replace what it found: never what is not a regular file, and a damaged
+// file only once it is kept whole beside it.
+bool mayReplace (OnDisk found, const juce::File& file)
+{
+    return found != OnDisk::notRegular && (found != OnDisk::damaged || setDamagedFileAside (file) != juce::File());
 }
 }
 
@@ -111,7 +115,7 @@ bool MidiCntrState::saveSettingsFile()
     juce::MemoryBlock merged;
     const auto found = readSettingsOnDisk (file, merged);
 
-    if (found == OnDisk::notRegular || (found == OnDisk::damaged && setDamagedFileAside (file) == juce::File()))
+    if (! mayReplace (found, file))
         return false;
 
     if (found == OnDisk::whole)
@@ -312,7 +316,7 @@ bool MidiCntrState::writeBankDataFile()
     juce::MemoryBlock disk;
     const auto found = readBankDataOnDisk (file, disk);
 
-    if (found == OnDisk::notRegular || (found == OnDisk::damaged && setDamagedFileAside (file) == juce::File()))
+    if (! mayReplace (found, file))
         return false;
 
     auto merged = image;

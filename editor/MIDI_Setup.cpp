@@ -275,19 +275,20 @@ void MIDI_Setup::drawKeyAssignment (juce::Graphics& g) const
     g.setFont (MorvikFonts::arial (14.0f));
     g.drawText ("Computer Key Assignment (Shift+):", kx + 2, ky, 300, 22, juce::Justification::centredLeft, false);
 
-    for (const auto& key : keyCaps)
+    for (int i = 0; i < keyCapCount; ++i)
     {
-        const int x = kx + key.x, y = ky + (key.upper ? 42 : 75);
+        const auto& key = keyCaps[i];
+        const auto cap = keyCapBounds (i);
         g.setColour (juce::Colour (0xff7d7d7d));
-        g.fillRect (x, y, 30, 32);
+        g.fillRect (cap);
         g.setColour (juce::Colours::white);
-        g.drawRect (x, y, 30, 32, 1);
+        g.drawRect (cap, 1);
 
         g.setFont (MorvikFonts::arial (12.0f));
         g.setColour (juce::Colours::black);
-        g.drawText (key.letter, x, y + 2, 30, 12, juce::Justification::centred, false);
+        g.drawText (key.letter, cap.getX(), cap.getY() + 2, cap.getWidth(), 12, juce::Justification::centred, false);
         g.setColour (juce::Colours::white);
-        g.drawText (key.caption, x, y + 16, 30, 12, juce::Justification::centred, false);
+        g.drawText (key.caption, cap.getX(), cap.getY() + 16, cap.getWidth(), 12, juce::Justification::centred, false);
     }
 }
 

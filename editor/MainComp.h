@@ -261,6 +261,7 @@ private:
     SysExTicketPtr transmitTicket; // the transmit's dump on its way to the wire, if any
     double transmitQueuedMs = 0;   // when it was queued
     void afterTransmittedDump();
+    void stopTransmit (int bank, int program, const juce::String& what); // ends it with a notice
     void dropTransmitDump() noexcept;
     juce::uint32 lastPortCheckMs = 0;
     std::unique_ptr<ProgBar> progressBar;

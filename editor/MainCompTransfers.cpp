@@ -129,8 +129,7 @@ void MainComp::timerCallback()
 
         if (transmitTicket == nullptr)
         {
-            endTransfer();
-            showMessage ("Transmit stopped: " + bankLongName (bank) + ": " + juce::String (program + 1) + " could not be sent.");
+            stopTransmit (bank, program, "could not be sent.");
             return;
         }
     }
@@ -154,8 +153,7 @@ void MainComp::afterTransmittedDump()
     if (! left)
     {
         // The output dropped it (closed, or its queue discarded): this program and the rest stay unsent.
-        endTransfer();
-        showMessage ("Transmit stopped: " + bankLongName (bank) + ": " + juce::String (program + 1) + " was not sent.");
+        stopTransmit (bank, program, "was not sent.");
         return;
     }
 
@@ -174,6 +172,12 @@ void MainComp::afterTransmittedDump()
         startTransferTimer (job, bank + 1, bankPauseMs);
     else
         endTransfer();
+}
+
+void MainComp::stopTransmit (int bank, int program, const juce::String& what)
+{
+    endTransfer();
+    showMessage ("Transmit stopped: " + bankLongName (bank) + ": " + juce::String (program + 1) + " " + what);
 }
 
 SysExTicketPtr MainComp::transmitProgram (int sourceBank, int targetBank, int program)

@@ -54,8 +54,7 @@ MorvikAudioProcessorEditor::MorvikAudioProcessorEditor (MorvikAudioProcessor& p)
 
     // The panel's height at once, not at the zoom's change message: hosts size their window from
     // the first size they ask, and a taller window shows black below the panel.
-    mainComp->shellHeight = mainComp->getHeight();
-    setSize (mainComp->getWidth(), mainComp->shellHeight);
+    followMainComp();
 
     // A click anywhere inside gives the editor the keys.
     addMouseListener (this, true);
@@ -131,6 +130,11 @@ void MorvikAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     if (mainComp == nullptr || source != static_cast<juce::ChangeBroadcaster*> (mainComp.get()))
         return;
 
+    followMainComp();
+}
+
+void MorvikAudioProcessorEditor::followMainComp()
+{
     mainComp->shellHeight = mainComp->getHeight();
     setBounds (getX(), getY(), mainComp->getWidth(), mainComp->shellHeight);
 }

@@ -43,6 +43,7 @@ public:
 
 private:
     void handleAsyncUpdate() override;
+    void followMainComp(); // the shell takes MainComp's size, its height as the panel's
     juce::Component* keyTarget() const;
     template <typename Deliver> bool bubbleHostKey (Deliver&& deliver);
 

@@ -49,11 +49,8 @@ bool AlsaSequencerWriter::send (const uint8_t* bytes, int size)
                 // receiver inside it.
                 if (insideSysEx)
                 {
-                    uint8_t end = 0xF7;
-                    snd_seq_event_t ev;
-                    snd_seq_ev_clear (&ev);
-                    snd_seq_ev_set_sysex (&ev, 1, &end);
-                    hand (ev, 1);
+                    const uint8_t end = 0xF7;
+                    handSysEx (&end, 1);
                     insideSysEx = false;
                 }
 
@@ -61,11 +58,7 @@ bool AlsaSequencerWriter::send (const uint8_t* bytes, int size)
                 return false;
             }
 
-            snd_seq_event_t ev;
-            snd_seq_ev_clear (&ev);
-            snd_seq_ev_set_sysex (&ev, (unsigned int) n, const_cast<uint8_t*> (bytes + offset));
-
-            if (! hand (ev, n))
+            if (! handSysEx (bytes + offset, n))
                 return false;
 
             insideSysEx = bytes[offset + n - 1] != 0xF7;
@@ -92,6 +85,14 @@ bool AlsaSequencerWriter::send (const uint8_t* bytes, int size)
         insideSysEx = droppingSysEx = false;
 
     return hand (ev, juce::jmin (size, 3));
+}
+
+bool AlsaSequencerWriter::handSysEx (const uint8_t* bytes, int size)
+{
+    snd_seq_event_t ev;
+    snd_seq_ev_clear (&ev);
+    snd_seq_ev_set_sysex (&ev, (unsigned int) size, const_cast<uint8_t*> (bytes));
+    return hand (ev, size);
 }
 
 bool AlsaSequencerWriter::hand (snd_seq_event& ev, int wireBytes)

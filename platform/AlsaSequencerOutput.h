@@ -37,6 +37,7 @@ public:
 
 private:
     bool hand (snd_seq_event& event, int wireBytes);
+    bool handSysEx (const uint8_t* bytes, int size); // one SysEx event of exactly these bytes
     bool waitForWire (int bytes);
 
     EventSink sink;
